@@ -31,6 +31,7 @@ public:
 
 private:
     bool Grow(uint64_t needed);
+    void ZeroGap();  // called with capacity >= position
 
     uint8_t* m_buffer = nullptr;
     uint32_t m_size = 0;
