@@ -1,0 +1,168 @@
+// lensora-picture: command-line access to the picture library, for batch conversion of camera
+// pictures and for black-box checks. Exit status 0 on success, 1 on failure (message on stderr),
+// 2 on a usage error. Output files are written under a temporary name and renamed on success.
+#include "image/atomic_save.h"
+#include "image/picture.h"
+#include "image/picture_commands.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const char kUsage[] =
+    "usage: lensora-picture info FILE\n"
+    "       lensora-picture convert IN OUT\n"
+    "       lensora-picture apply OP IN OUT\n"
+    "       lensora-picture histogram FILE\n"
+    "OP: flip, mirror, rotate-cw, rotate-ccw, invert, grayscale, threshold=N (0-255),\n"
+    "    sharpen, smooth, emboss\n"
+    "The format follows the last three characters of a name: bmp or jpg.\n";
+
+int Usage()
+{
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "lensora-picture: %s\n", message.c_str());
+    return 1;
+}
+
+// Loads `path` with the format its name chooses; on failure prints the picture's last error.
+bool LoadPicture(CPicture& picture, const char* path)
+{
+    if (picture.Load(path, PictureTypeFromName(path)))
+        return true;
+    const char* reason = picture.GetLastError();
+    Fail(std::string("cannot load ") + path + (*reason ? std::string(": ") + reason : ""));
+    return false;
+}
+
+int SavePicture(CPicture& picture, const char* path)
+{
+    const uint32_t type = PictureTypeFromName(path);
+    if (type == PICTURE_TYPE_UNKNOWN)
+        return Fail(std::string("cannot save ") + path + ": the name must end in bmp or jpg");
+    std::string error;
+    if (!SavePictureAtomically(picture, path, type, error))
+        return Fail(std::string("cannot save ") + path + ": " + error);
+    return 0;
+}
+
+// Runs the operation named `op`; false with `error` set when the name is unknown or it fails.
+bool ApplyOperation(CPicture& picture, std::string_view op, std::string& error)
+{
+    bool ok;
+    if (op == "flip")
+        ok = picture.Flip();
+    else if (op == "mirror")
+        ok = picture.Mirror();
+    else if (op == "rotate-cw")
+        ok = picture.Rotate90CW();
+    else if (op == "rotate-ccw")
+        ok = picture.Rotate90CCW();
+    else if (op == "invert")
+        ok = picture.Invert();
+    else if (op == "grayscale")
+        ok = picture.GrayScale();
+    else if (op == "sharpen")
+        ok = ApplyKernel(picture, kSharpenKernel);
+    else if (op == "emboss")
+        ok = ApplyKernel(picture, kEmbossKernel);
+    else if (op == "smooth")
+        ok = picture.GaussianBlur(kSmoothRadius);
+    else if (op.starts_with("threshold=")) {
+        const std::string_view number = op.substr(std::strlen("threshold="));
+        int level = -1;
+        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), level);
+        if (ec != std::errc() || end != number.data() + number.size() || level < 0 || level > 255) {
+            error = "threshold level must be a whole number from 0 to 255";
+            return false;
+        }
+        ok = picture.Threshold(static_cast<uint8_t>(level));
+    } else {
+        error = "unknown operation " + std::string(op);
+        return false;
+    }
+    if (!ok)
+        error = std::string(op) + " failed" +
+                (*picture.GetLastError() ? std::string(": ") + picture.GetLastError() : "");
+    return ok;
+}
+
+void PrintCounts(const char* name, const int32_t* counts)
+{
+    std::string line = name;
+    for (int i = 0; i < 256; ++i) {
+        line += ' ';
+        line += std::to_string(counts[i]);
+    }
+    std::puts(line.c_str());
+}
+
+int Info(const char* path)
+{
+    CPicture picture;
+    if (!LoadPicture(picture, path))
+        return 1;
+    std::printf("%d %d %d\n", picture.GetWidth(), picture.GetHeight(), picture.GetBpp());
+    return 0;
+}
+
+int Convert(const char* in, const char* out)
+{
+    CPicture picture;
+    if (!LoadPicture(picture, in))
+        return 1;
+    return SavePicture(picture, out);
+}
+
+int Apply(const char* op, const char* in, const char* out)
+{
+    CPicture picture;
+    if (!LoadPicture(picture, in))
+        return 1;
+    std::string error;
+    if (!ApplyOperation(picture, op, error))
+        return Fail(error);
+    return SavePicture(picture, out);
+}
+
+int Histogram(const char* path)
+{
+    CPicture picture;
+    if (!LoadPicture(picture, path))
+        return 1;
+    int32_t red[256], green[256], blue[256], gray[256];
+    const int32_t max = picture.Histogram(red, green, blue, gray);
+    PrintCounts("red", red);
+    PrintCounts("green", green);
+    PrintCounts("blue", blue);
+    PrintCounts("gray", gray);
+    std::printf("max %d\n", max);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    const std::string_view command = argv[1];
+    if (command == "info" && argc == 3)
+        return Info(argv[2]);
+    if (command == "convert" && argc == 4)
+        return Convert(argv[2], argv[3]);
+    if (command == "apply" && argc == 5)
+        return Apply(argv[2], argv[3], argv[4]);
+    if (command == "histogram" && argc == 3)
+        return Histogram(argv[2]);
+    return Usage();
+}
