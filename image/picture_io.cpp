@@ -1,1 +1,180 @@
-// (being written)
+// CPicture: the loading constructors, and loading and saving through the codecs.
+#include "image/picture.h"
+
+#include "image/file_stream.h"
+#include "image/mem_stream.h"
+#include "image/picture_bmp.h"
+#include "image/picture_jpg.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Creates a new file beside `path` for writing, with the permissions a plain create would
+// give (or those of the file it will replace). Its name is left in `tempPath`.
+FILE* OpenTempBeside(const std::string& path, std::string& tempPath)
+{
+    struct stat existing {};
+    const bool replaces = ::stat(path.c_str(), &existing) == 0;
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        tempPath = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return nullptr;
+        }
+        if (replaces)
+            ::fchmod(fd, existing.st_mode & 07777);
+        FILE* file = ::fdopen(fd, "wb");
+        if (!file) {
+            ::close(fd);
+            ::unlink(tempPath.c_str());
+        }
+        return file;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CPicture::CPicture(const char* path, uint32_t type_) : CPicture(type_)
+{
+    Load(path, type_);
+}
+
+CPicture::CPicture(const uint8_t* buffer, uint32_t size, uint32_t type_) : CPicture(type_)
+{
+    // The stream only reads: the caller's buffer is never written.
+    CMemStream stream(const_cast<uint8_t*>(buffer), size);
+    Decode(&stream, type_);
+}
+
+bool CPicture::Load(const char* path, uint32_t type_)
+{
+    if (!path)
+        return false;
+    if (type_ == PICTURE_TYPE_BMP || type_ == PICTURE_TYPE_JPG) {
+        CFileStream stream;
+        if (!stream.Open(path, "rb"))
+            return false;
+        if (Decode(&stream, type_))
+            return true;
+    }
+    char saved[sizeof lastError];
+    std::memcpy(saved, lastError, sizeof saved);
+    CFileStream stream;
+    if (!stream.Open(path, "rb"))
+        return false;
+    const bool ok = Decode(&stream, PICTURE_TYPE_UNKNOWN);
+    if (!ok && type_ != PICTURE_TYPE_UNKNOWN)
+        std::memcpy(lastError, saved, sizeof lastError);
+    return ok;
+}
+
+namespace {
+
+// Decodes with codec `Codec` into `target`; the target changes only on success.
+template <class Codec>
+bool DecodeWith(CPicture& target, CByteStream* stream, Codec& codec)
+{
+    codec.CopyAttributes(target);
+    if (codec.Decode(stream) && target.Transfer(codec))
+        return true;
+    target.SetLastError(codec.GetLastError());
+    return false;
+}
+
+} // namespace
+
+bool CPicture::Decode(CByteStream* stream, uint32_t type_)
+{
+    if (!stream) {
+        SetLastError("null file handler");
+        return false;
+    }
+    switch (type_) {
+    case PICTURE_TYPE_BMP: {
+        CPictureBMP codec;
+        return DecodeWith(*this, stream, codec);
+    }
+    case PICTURE_TYPE_JPG: {
+        CPictureJPG codec;
+        return DecodeWith(*this, stream, codec);
+    }
+    case PICTURE_TYPE_UNKNOWN: {
+        const int32_t position = stream->Tell();
+        {
+            CPictureBMP codec;
+            if (DecodeWith(*this, stream, codec))
+                return true;
+        }
+        stream->Seek(position, 0);
+        {
+            CPictureJPG codec;
+            if (DecodeWith(*this, stream, codec))
+                return true;
+        }
+        stream->Seek(position, 0);
+        break;
+    }
+    default:
+        break;
+    }
+    SetLastError("Decode: Unknown or wrong format");
+    return false;
+}
+
+bool CPicture::Save(const char* path, uint32_t type_)
+{
+    if (!path)
+        return false;
+    // Written under a temporary name and renamed into place, so that a failed save never
+    // leaves a partial file under the target name.
+    std::string tempPath;
+    FILE* file = OpenTempBeside(path, tempPath);
+    if (!file)
+        return false;
+    bool ok;
+    {
+        CFileStream stream(file);
+        ok = Encode(&stream, type_);
+    }
+    if (std::fclose(file) != 0)
+        ok = false;
+    if (ok && std::rename(tempPath.c_str(), path) != 0)
+        ok = false;
+    if (!ok)
+        ::unlink(tempPath.c_str());
+    return ok;
+}
+
+bool CPicture::Encode(CByteStream* stream, uint32_t type_)
+{
+    switch (type_) {
+    case PICTURE_TYPE_BMP: {
+        CPictureBMP codec;
+        codec.Borrow(*this);
+        if (codec.Encode(stream))
+            return true;
+        SetLastError(codec.GetLastError());
+        return false;
+    }
+    case PICTURE_TYPE_JPG: {
+        CPictureJPG codec;
+        codec.Borrow(*this);
+        if (codec.Encode(stream))
+            return true;
+        SetLastError(codec.GetLastError());
+        return false;
+    }
+    default:
+        SetLastError("Encode: Unknown format");
+        return false;
+    }
+}
