@@ -1,0 +1,401 @@
+#include "settings/registry_store.h"
+
+#include <QStringDecoder>
+
+#include <cstdio>
+
+namespace {
+
+const QString kRootPrefix = QStringLiteral("HKEY_CURRENT_USER\\");
+
+bool SameName(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+void AppendHex(QByteArray& out, uint32_t value, int digits)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*x", digits, static_cast<unsigned>(value));
+    out.append(buffer);
+}
+
+// A quoted text in the store's escaping: units below 0x20, DEL and unpaired surrogates as
+// \uXXXX, backslash and quote escaped, everything else as UTF-8.
+void AppendQuoted(QByteArray& out, QStringView text)
+{
+    out.append('"');
+    QString plain;
+    auto flush = [&] {
+        out.append(plain.toUtf8());
+        plain.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool pairStart = c.isHighSurrogate() && i + 1 < text.size() &&
+                               text[i + 1].isLowSurrogate();
+        if (pairStart) {
+            plain.append(c).append(text[i + 1]);
+            ++i;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate()) {
+            flush();
+            out.append("\\u");
+            AppendHex(out, c.unicode(), 4);
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('"')) {
+            plain.append(QLatin1Char('\\')).append(c);
+        } else {
+            plain.append(c);
+        }
+    }
+    flush();
+    out.append('"');
+}
+
+// The REG_SZ text form applies when the bytes are UTF-16LE units up to an optional terminator,
+// followed only by zero bytes.
+std::optional<QString> SzText(const QByteArray& data)
+{
+    const qsizetype units = data.size() / 2;
+    QString text;
+    qsizetype i = 0;
+    for (; i < units; ++i) {
+        const char16_t u = static_cast<char16_t>(static_cast<uint8_t>(data[2 * i]) |
+                                                 static_cast<uint8_t>(data[2 * i + 1]) << 8);
+        if (u == 0)
+            break;
+        text.append(QChar(u));
+    }
+    for (qsizetype b = 2 * i; b < data.size(); ++b) {
+        if (data[b] != 0)
+            return std::nullopt;
+    }
+    return text;
+}
+
+class LineParser {
+public:
+    explicit LineParser(QStringView line) : m_line(line) {}
+
+    bool AtEnd() const { return m_pos >= m_line.size(); }
+    bool Take(QStringView literal)
+    {
+        if (!m_line.mid(m_pos).startsWith(literal))
+            return false;
+        m_pos += literal.size();
+        return true;
+    }
+    std::optional<QString> Quoted()
+    {
+        if (!Take(u"\""))
+            return std::nullopt;
+        QString text;
+        while (m_pos < m_line.size()) {
+            const QChar c = m_line[m_pos++];
+            if (c == QLatin1Char('"'))
+                return text;
+            if (c != QLatin1Char('\\')) {
+                text.append(c);
+                continue;
+            }
+            if (m_pos >= m_line.size())
+                return std::nullopt;
+            const QChar escaped = m_line[m_pos++];
+            if (escaped == QLatin1Char('\\') || escaped == QLatin1Char('"')) {
+                text.append(escaped);
+            } else if (escaped == QLatin1Char('u')) {
+                const std::optional<uint32_t> unit = Hex(4, 4);
+                if (!unit)
+                    return std::nullopt;
+                text.append(QChar(static_cast<char16_t>(*unit)));
+            } else {
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+    // minDigits to maxDigits hexadecimal digits.
+    std::optional<uint32_t> Hex(int minDigits, int maxDigits)
+    {
+        uint32_t value = 0;
+        int digits = 0;
+        while (digits < maxDigits && m_pos < m_line.size()) {
+            const int d = HexDigit(m_line[m_pos]);
+            if (d < 0)
+                break;
+            value = value * 16 + static_cast<uint32_t>(d);
+            ++digits;
+            ++m_pos;
+        }
+        if (digits < minDigits)
+            return std::nullopt;
+        return value;
+    }
+    std::optional<qsizetype> Decimal(qsizetype maxValue)
+    {
+        qsizetype value = 0;
+        int digits = 0;
+        while (m_pos < m_line.size() && m_line[m_pos].unicode() >= u'0' &&
+               m_line[m_pos].unicode() <= u'9') {
+            value = value * 10 + (m_line[m_pos].unicode() - u'0');
+            if (value > maxValue)
+                return std::nullopt;
+            ++digits;
+            ++m_pos;
+        }
+        if (digits == 0)
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    QStringView m_line;
+    qsizetype m_pos = 0;
+};
+
+std::optional<RegistryValue> ParseValueLine(QStringView line)
+{
+    LineParser p(line);
+    RegistryValue value;
+    std::optional<QString> name = p.Quoted();
+    if (!name || !p.Take(u"="))
+        return std::nullopt;
+    value.name = std::move(*name);
+    if (p.Take(u"dword:")) {
+        const std::optional<uint32_t> number = p.Hex(8, 8);
+        if (!number)
+            return std::nullopt;
+        value.type = kRegDword;
+        for (int shift = 0; shift < 32; shift += 8)
+            value.data.append(static_cast<char>((*number >> shift) & 0xFF));
+    } else if (p.Take(u"sz(")) {
+        const std::optional<qsizetype> size = p.Decimal(kMaxRegistryValueBytes);
+        if (!size || !p.Take(u"):"))
+            return std::nullopt;
+        const std::optional<QString> text = p.Quoted();
+        if (!text || text->size() * 2 > *size)
+            return std::nullopt;
+        value.type = kRegSz;
+        value.data.reserve(*size);
+        for (QChar c : *text) {
+            value.data.append(static_cast<char>(c.unicode() & 0xFF));
+            value.data.append(static_cast<char>(c.unicode() >> 8));
+        }
+        value.data.append(*size - value.data.size(), '\0');
+    } else if (p.Take(u"hex(")) {
+        const std::optional<uint32_t> type = p.Hex(1, 8);
+        if (!type || !p.Take(u"):"))
+            return std::nullopt;
+        value.type = *type;
+        while (!p.AtEnd()) {
+            if (!value.data.isEmpty() && !p.Take(u","))
+                return std::nullopt;
+            const std::optional<uint32_t> byte = p.Hex(2, 2);
+            if (!byte || value.data.size() >= kMaxRegistryValueBytes)
+                return std::nullopt;
+            value.data.append(static_cast<char>(*byte));
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (!p.AtEnd())
+        return std::nullopt;
+    return value;
+}
+
+QStringView TrimLine(QStringView line)
+{
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    while (begin < end && (line[begin] == QLatin1Char(' ') || line[begin] == QLatin1Char('\t')))
+        ++begin;
+    while (end > begin && (line[end - 1] == QLatin1Char(' ') || line[end - 1] == QLatin1Char('\t') ||
+                           line[end - 1] == QLatin1Char('\r')))
+        --end;
+    return line.mid(begin, end - begin);
+}
+
+} // namespace
+
+bool CRegistryStore::IsValidKeyPath(QStringView path)
+{
+    if (path.isEmpty())
+        return false;
+    qsizetype componentStart = 0;
+    for (qsizetype i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == QLatin1Char('\\')) {
+            if (i == componentStart)
+                return false;
+            componentStart = i + 1;
+        } else if (path[i].unicode() < 0x20 || path[i].unicode() == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+RegistryKey* CRegistryStore::FindKey(QStringView path)
+{
+    for (RegistryKey& key : m_keys) {
+        if (SameName(key.path, path))
+            return &key;
+    }
+    return nullptr;
+}
+
+const RegistryKey* CRegistryStore::FindKey(QStringView path) const
+{
+    return const_cast<CRegistryStore*>(this)->FindKey(path);
+}
+
+bool CRegistryStore::KeyExists(QStringView path) const
+{
+    if (!IsValidKeyPath(path))
+        return false;
+    for (const RegistryKey& key : m_keys) {
+        const QStringView listed = key.path;
+        if (SameName(listed, path))
+            return true;
+        if (listed.size() > path.size() && listed[path.size()] == QLatin1Char('\\') &&
+            SameName(listed.left(path.size()), path))
+            return true;
+    }
+    return false;
+}
+
+bool CRegistryStore::CreateKey(QStringView path)
+{
+    if (!IsValidKeyPath(path))
+        return false;
+    if (FindKey(path) == nullptr)
+        m_keys.push_back(RegistryKey{path.toString(), {}});
+    return true;
+}
+
+void CRegistryStore::DeleteKey(QStringView path)
+{
+    std::erase_if(m_keys, [&](const RegistryKey& key) {
+        const QStringView listed = key.path;
+        return SameName(listed, path) ||
+               (listed.size() > path.size() && listed[path.size()] == QLatin1Char('\\') &&
+                SameName(listed.left(path.size()), path));
+    });
+}
+
+bool CRegistryStore::SetValue(QStringView keyPath, QStringView name, uint32_t type,
+                              const QByteArray& data)
+{
+    if (!KeyExists(keyPath) || data.size() > kMaxRegistryValueBytes)
+        return false;
+    CreateKey(keyPath);
+    RegistryKey* key = FindKey(keyPath);
+    for (RegistryValue& value : key->values) {
+        if (SameName(value.name, name)) {
+            value.type = type;
+            value.data = data;
+            return true;
+        }
+    }
+    key->values.push_back(RegistryValue{name.toString(), type, data});
+    return true;
+}
+
+const RegistryValue* CRegistryStore::FindValue(QStringView keyPath, QStringView name) const
+{
+    const RegistryKey* key = FindKey(keyPath);
+    if (key == nullptr)
+        return nullptr;
+    for (const RegistryValue& value : key->values) {
+        if (SameName(value.name, name))
+            return &value;
+    }
+    return nullptr;
+}
+
+QByteArray CRegistryStore::ToText() const
+{
+    QByteArray out;
+    out.append("; Lensora Pro settings: the keys and values kept under HKEY_CURRENT_USER.\n");
+    out.append("; Values: \"name\"=dword:XXXXXXXX | \"name\"=sz(bytes):\"text\" | "
+               "\"name\"=hex(type):bytes\n");
+    for (const RegistryKey& key : m_keys) {
+        out.append('\n');
+        out.append('[').append((kRootPrefix + key.path).toUtf8()).append("]\n");
+        for (const RegistryValue& value : key.values) {
+            AppendQuoted(out, value.name);
+            out.append('=');
+            std::optional<QString> text;
+            if (value.type == kRegDword && value.data.size() == 4) {
+                uint32_t number = 0;
+                for (int i = 3; i >= 0; --i)
+                    number = number << 8 | static_cast<uint8_t>(value.data[i]);
+                out.append("dword:");
+                AppendHex(out, number, 8);
+            } else if (value.type == kRegSz && (text = SzText(value.data))) {
+                out.append("sz(").append(QByteArray::number(value.data.size())).append("):");
+                AppendQuoted(out, *text);
+            } else {
+                out.append("hex(");
+                AppendHex(out, value.type, 1);
+                out.append("):");
+                for (qsizetype i = 0; i < value.data.size(); ++i) {
+                    if (i > 0)
+                        out.append(',');
+                    AppendHex(out, static_cast<uint8_t>(value.data[i]), 2);
+                }
+            }
+            out.append('\n');
+        }
+    }
+    return out;
+}
+
+std::optional<CRegistryStore> CRegistryStore::FromText(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+
+    CRegistryStore store;
+    QString currentKey; // empty before the first section
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        qsizetype lf = text.indexOf(QLatin1Char('\n'), pos);
+        if (lf < 0)
+            lf = text.size();
+        const QStringView line = TrimLine(QStringView(text).mid(pos, lf - pos));
+        pos = lf + 1;
+        if (line.isEmpty() || line.front() == QLatin1Char(';'))
+            continue;
+        if (line.front() == QLatin1Char('[')) {
+            if (line.back() != QLatin1Char(']') || line.size() < 2)
+                return std::nullopt;
+            const QStringView inner = line.mid(1, line.size() - 2);
+            if (!inner.startsWith(kRootPrefix, Qt::CaseInsensitive))
+                return std::nullopt;
+            const QStringView path = inner.mid(kRootPrefix.size());
+            if (!store.CreateKey(path))
+                return std::nullopt;
+            currentKey = path.toString();
+            continue;
+        }
+        std::optional<RegistryValue> value = ParseValueLine(line);
+        if (!value || currentKey.isEmpty())
+            return std::nullopt;
+        // A name given twice keeps its first place and its last data.
+        store.SetValue(currentKey, value->name, value->type, value->data);
+    }
+    return store;
+}

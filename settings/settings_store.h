@@ -1,0 +1,59 @@
+// The stored settings: the registry operations on the per-user store file and the label font
+// file. Every operation loads the store, does its one job and writes the file back atomically
+// when it changed something; none reports failure. A key that is missing, a value that is
+// missing, of another type or too large for its field leaves the field as it was; a write to a
+// missing key stores nothing.
+//
+// Keys, values (in first-start order) and types, below HKEY_CURRENT_USER:
+//   SOFTWARE\Brevantix\font        fontcolor, LineColor, MeasureTxtColor, fontsize, Linewidth,
+//                                  Linetype (REG_DWORD)
+//   SOFTWARE\Brevantix\LanguageID  LanID, SubLanIDD, SWITCH (REG_DWORD)
+//   SOFTWARE\Brevantix\Units       unit (REG_SZ), decimal (REG_DWORD)
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// Name of the store file in the per-user configuration folder.
+inline constexpr char kSettingsStoreFileName[] = "registry.ini";
+// Name of the label font file in the per-user configuration folder.
+inline constexpr char kLabelFontFileName[] = "Measurefont.ini";
+
+// An empty path restores the default, UserConfigDir() + "/registry.ini".
+void SetSettingsStorePath(const QString& path);
+QString SettingsStorePath();
+// An empty path restores the default, UserConfigDir() + "/Measurefont.ini".
+void SetLabelFontPath(const QString& path);
+QString LabelFontPath();
+
+// Creates the three keys with their first-start values when the program key
+// "SOFTWARE\Brevantix" is missing; otherwise writes nothing. g_settings is not changed.
+void EnsureSettingsKey();
+
+// "LanID" and "SubLanIDD"; each stays as it was when it cannot be read.
+void ReadLanguage(uint32_t& langId, uint32_t& subLangId);
+void WriteLanguage(uint32_t primary, uint32_t sub);
+
+// Reads into g_settings.
+void ReadLineWidth();
+void ReadLineType();
+void ReadLineColor();
+void ReadTextColor();
+void ReadFontSize();
+// "unit" (at most 64 bytes, 31 characters) then "decimal".
+void ReadUnitSettings();
+// Clears g_settings.labelFont, then fills it from section "FONT", key "LOGFONT" of the label
+// font file when that entry is well formed.
+void ReadLabelFont();
+
+// Write from g_settings.
+void WriteLineWidth();
+void WriteLineType();
+void WriteLineColor();
+void WriteTextColor();
+// "unit" as 12 bytes (text, terminator and zero units) and "decimal", together.
+void WriteUnitSettings();
+// Sets g_settings.fontSize to the magnitude of the label font's height, writes "fontsize" and
+// the label font record.
+void SaveLabelFont();
