@@ -1,1 +1,229 @@
-// (being written)
+// CPicture colour operations: Invert, GrayScale, Threshold and Histogram.
+#include "image/picture.h"
+#include "image/pixel_row.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+// Gray levels of `width` blue-green-red pixels.
+void GrayRow24(const uint8_t* source, uint8_t* result, int32_t width)
+{
+    for (int32_t x = 0; x < width; ++x) {
+        const uint8_t* p = source + 3 * size_t(x);
+        result[x] = uint8_t((117u * p[0] + 601u * p[1] + 306u * p[2]) >> 10);
+    }
+}
+
+// Gray level of every palette entry; entries past `count` are 0.
+std::array<uint8_t, 256> PaletteGrayLevels(const RgbQuad* palette, uint32_t count)
+{
+    std::array<uint8_t, 256> levels{};
+    for (uint32_t i = 0; i < std::min<uint32_t>(count, 256); ++i)
+        levels[i] = GrayLevel(palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue);
+    return levels;
+}
+
+} // namespace
+
+bool CPicture::Invert()
+{
+    if (!IsValid())
+        return false;
+    if (GetBpp() == 24 || IsGrayScale()) {
+        uint8_t* p = bits;
+        const size_t n = size_t(stride) * uint32_t(GetHeight());
+        for (size_t i = 0; i < n; ++i)
+            p[i] = uint8_t(~p[i]);
+        return true;
+    }
+    RgbQuad* palette = GetPalette();
+    for (uint32_t i = 0; i < header.biClrUsed; ++i) {
+        palette[i].rgbBlue = uint8_t(255 - palette[i].rgbBlue);
+        palette[i].rgbGreen = uint8_t(255 - palette[i].rgbGreen);
+        palette[i].rgbRed = uint8_t(255 - palette[i].rgbRed);
+    }
+    nearestCached = false;
+    return true;
+}
+
+bool CPicture::GrayScale()
+{
+    if (!IsValid())
+        return false;
+    const int32_t width = GetWidth();
+    const int32_t height = GetHeight();
+    const int bpp = GetBpp();
+
+    if (bpp == 8) {
+        const auto levels = PaletteGrayLevels(GetPalette(), header.biClrUsed);
+        for (int32_t y = 0; y < height; ++y) {
+            uint8_t* row = bits + size_t(y) * stride;
+            for (int32_t x = 0; x < width; ++x)
+                row[x] = levels[row[x]];
+        }
+        SetGrayPalette();
+        return true;
+    }
+
+    CPicture temp;
+    temp.CopyAttributes(*this);
+    if (!temp.Create(uint32_t(width), uint32_t(height), 8, type))
+        return false;
+    temp.SetGrayPalette();
+    const uint32_t padding = temp.stride - uint32_t(width);
+    if (bpp == 24) {
+        for (int32_t y = 0; y < height; ++y) {
+            uint8_t* out = temp.bits + size_t(y) * temp.stride;
+            GrayRow24(bits + size_t(y) * stride, out, width);
+            std::memset(out + width, 0, padding);
+        }
+    } else {
+        const auto levels = PaletteGrayLevels(GetPalette(), header.biClrUsed);
+        for (int32_t y = 0; y < height; ++y) {
+            const uint8_t* in = bits + size_t(y) * stride;
+            uint8_t* out = temp.bits + size_t(y) * temp.stride;
+            for (int32_t x = 0; x < width; ++x)
+                out[x] = levels[RowIndex(in, x, bpp)];
+            std::memset(out + width, 0, padding);
+        }
+    }
+    Transfer(temp);
+    return true;
+}
+
+// The 1-bit result is built straight from the gray levels GrayScale would give, so the
+// picture is left as it was when the result cannot be created.
+bool CPicture::Threshold(uint8_t level)
+{
+    if (!IsValid())
+        return false;
+    const int bpp = GetBpp();
+    if (bpp == 1)
+        return true;
+    const int32_t width = GetWidth();
+    const int32_t height = GetHeight();
+
+    CPicture temp;
+    temp.Create(uint32_t(width), uint32_t(height), 1, 0);
+    if (!temp.IsValid()) {
+        SetLastError(temp.GetLastError());
+        return false;
+    }
+    std::unique_ptr<uint8_t[]> gray(new (std::nothrow) uint8_t[size_t(width)]);
+    if (!gray)
+        return false;
+    std::array<uint8_t, 256> levels{};
+    if (bpp != 24)
+        levels = PaletteGrayLevels(GetPalette(), header.biClrUsed);
+
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* in = bits + size_t(y) * stride;
+        if (bpp == 24) {
+            GrayRow24(in, gray.get(), width);
+        } else {
+            for (int32_t x = 0; x < width; ++x)
+                gray[x] = levels[RowIndex(in, x, bpp)];
+        }
+        uint8_t* out = temp.bits + size_t(y) * temp.stride;
+        std::memset(out, 0, temp.stride);
+        for (int32_t x = 0; x < width; ++x) {
+            if (gray[x] > level)
+                out[x >> 3] = uint8_t(out[x >> 3] | (0x80u >> (x & 7)));
+        }
+    }
+    temp.SetPaletteColor(0, 0, 0, 0);
+    temp.SetPaletteColor(1, 255, 255, 255);
+    Transfer(temp);
+    return true;
+}
+
+int32_t CPicture::Histogram(int32_t* red, int32_t* green, int32_t* blue, int32_t* gray) const
+{
+    if (!IsValid())
+        return 0;
+    int32_t* arrays[4] = {red, green, blue, gray};
+    for (int32_t* a : arrays) {
+        if (a)
+            std::fill(a, a + 256, 0);
+    }
+    if (!red && !green && !blue && !gray)
+        return 0;
+
+    const int32_t width = GetWidth();
+    const int32_t height = GetHeight();
+    const int bpp = GetBpp();
+    // Counters 0..255 red, 256.. green, 512.. blue, 768.. gray; two sets, for even and odd
+    // pixels, so that runs of equal values do not wait on one counter.
+    std::unique_ptr<uint32_t[]> counts(new (std::nothrow) uint32_t[2 * 1024]());
+    if (!counts)
+        return 0;
+    uint32_t* even = counts.get();
+    uint32_t* odd = counts.get() + 1024;
+
+    if (bpp == 24) {
+        std::unique_ptr<uint8_t[]> levels(new (std::nothrow) uint8_t[size_t(width)]);
+        if (!levels)
+            return 0;
+        for (int32_t y = 0; y < height; ++y) {
+            const uint8_t* row = bits + size_t(y) * stride;
+            if (gray)
+                GrayRow24(row, levels.get(), width);
+            int32_t x = 0;
+            for (; x + 1 < width; x += 2) {
+                const uint8_t* p = row + 3 * size_t(x);
+                ++even[512 + p[0]];
+                ++even[256 + p[1]];
+                ++even[p[2]];
+                ++odd[512 + p[3]];
+                ++odd[256 + p[4]];
+                ++odd[p[5]];
+                if (gray) {
+                    ++even[768 + levels[x]];
+                    ++odd[768 + levels[x + 1]];
+                }
+            }
+            if (x < width) {
+                const uint8_t* p = row + 3 * size_t(x);
+                ++even[512 + p[0]];
+                ++even[256 + p[1]];
+                ++even[p[2]];
+                if (gray)
+                    ++even[768 + levels[x]];
+            }
+        }
+    } else {
+        // Count the indices, then give each index's count to its colour.
+        for (int32_t y = 0; y < height; ++y) {
+            const uint8_t* row = bits + size_t(y) * stride;
+            for (int32_t x = 0; x < width; ++x)
+                ++odd[RowIndex(row, x, bpp)];
+        }
+        const RgbQuad* palette = GetPalette();
+        for (uint32_t i = 0; i < header.biClrUsed; ++i) {
+            const uint32_t n = odd[i];
+            const RgbQuad c = palette[i];
+            even[512 + c.rgbBlue] += n;
+            even[256 + c.rgbGreen] += n;
+            even[c.rgbRed] += n;
+            even[768 + GrayLevel(c.rgbRed, c.rgbGreen, c.rgbBlue)] += n;
+        }
+        std::fill(odd, odd + 1024, 0u);
+    }
+
+    int32_t largest = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (!arrays[k])
+            continue;
+        for (int v = 0; v < 256; ++v) {
+            const int32_t n = int32_t(even[256 * k + v] + odd[256 * k + v]);
+            arrays[k][v] = n;
+            largest = std::max(largest, n);
+        }
+    }
+    return largest;
+}
