@@ -1,0 +1,413 @@
+#include "app/cmaindlg.h"
+
+#include "app/app_globals.h"
+#include "app/cimageview.h"
+#include "app/control_layout.h"
+#include "app/cpreviewbox.h"
+#include "app/cstatusbar.h"
+#include "app/ctoolbar.h"
+#include "app/window_messages.h"
+#include "image/picture.h"
+#include "library/library_folders.h"
+#include "platform/paths.h"
+#include "resources/toolbar_211.h"
+#include "settings/language_choice.h"
+#include "settings/log_font_qt.h"
+#include "settings/settings_store.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSlider>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+// Size of a player button: the size of its bitmaps.
+constexpr int kPlayerButtonSize = 34;
+// The controls below the toolbar start at this y whatever the toolbar's height.
+constexpr int kToolBarBottom = 30;
+
+constexpr int kAllPlacedControls[] = {
+    IDC_TREE, IDC_PREVIEW, IDC_VIEW_FRAME, IDC_VIDEO_FRAME, IDC_FIRST, IDC_BACK, IDC_STOP,
+    IDC_PLAY, IDC_PAUSE, IDC_FORWARD, IDC_LAST, IDC_SLIDER, IDC_SCALE_EDIT,
+    IDC_CALIBRATION_EDIT,
+};
+
+// Icon of the tree's image list: the project's own when there is one, else the style's.
+QIcon TreeIcon(int id, QStyle::StandardPixmap fallback)
+{
+    const QString path = QStringLiteral(":/icons/tree/%1.svg").arg(id);
+    if (QFile::exists(path))
+        return QIcon(path);
+    return QApplication::style()->standardIcon(fallback);
+}
+
+QFrame* BlackBox(QWidget* parent, const QString& name)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setAutoFillBackground(true);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    frame->setPalette(palette);
+    return frame;
+}
+
+}  // namespace
+
+CMainDlg::CMainDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CMainDlg"));
+    setWindowTitle(QStringLiteral("Lensora Pro"));
+    // Caption, window menu and minimise button; no maximise button (the window stays
+    // maximised); shown on the task bar as an application window.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    m_hIcon = QIcon(QStringLiteral(":/icons/lensora.svg"));
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->installEventFilter(this);
+}
+
+CMainDlg::~CMainDlg()
+{
+    qApp->removeEventFilter(this);
+    ReleaseWindowObjects();
+    delete[] m_pFrameDib;
+    m_pFrameDib = nullptr;
+}
+
+int CMainDlg::DoModal()
+{
+    if (!OnInitDialog())
+        return Rejected;
+    return exec();
+}
+
+bool CMainDlg::OnInitDialog()
+{
+    // 1. The controls of the window's template.
+    CreateControls();
+    // 2. The window menu belongs to the desktop on this platform; About is in the Help menu.
+    // 3.
+    setWindowIcon(m_hIcon);
+    // 4., 5.
+    if (!CreateToolBar())
+        return false;
+    qApp->installEventFilter(this);
+    // 6.
+    OnGetMinMaxInfo();
+    showMaximized();
+    LayoutFrame();
+    // 7.
+    static constexpr int kMainControls[] = {IDC_TREE, IDC_PREVIEW, IDC_VIEW_FRAME,
+                                            IDC_VIDEO_FRAME};
+    PlaceControls(kMainControls);
+    // 8. The view over control 1002; "TEST.JPG" is looked for in the current folder.
+    if (m_pView == nullptr) {
+        const QRect frame = m_viewFrame->geometry();
+        m_pView = NewView();
+        m_pView->setObjectName(QStringLiteral("view"));
+        m_pView->m_path = QStringLiteral("TEST.JPG");
+        m_pView->m_width = frame.width();
+        m_pView->m_height = frame.height();
+        m_pView->Create(m_client);
+        m_pView->setGeometry(frame);
+        m_pView->show();
+    }
+    // 9.
+    m_scaleEdit->setText(QStringLiteral("60"));
+    // 10.
+    SetupWindow();
+    // 11.
+    CreateStatusBar();
+    return true;
+}
+
+void CMainDlg::SetupWindow()
+{
+    // 1.
+    m_treeIcons = {TreeIcon(208, QStyle::SP_DirIcon), TreeIcon(214, QStyle::SP_FileIcon),
+                   TreeIcon(209, QStyle::SP_MediaPlay)};
+    m_pTreeImages = new QList<QIcon>(m_treeIcons.begin(), m_treeIcons.end());
+    m_tree->setIconSize(QSize(16, 16));
+    // 2.
+    g_moduleDir = ProgramDataDir();
+    g_calibrationIniPath = UserConfigDir() + QStringLiteral("/CalibrationIni.ini");
+    // 3.
+    g_pictureDir = SetupLibraryFolders(DocumentsDir());
+    m_libraryFolder = g_pictureDir;
+    // 4.
+    g_boldFont = CreateBoldFont(10, 18);
+    // 5.
+    EnsureSettingsKey();
+    ReadLanguage(m_langId, m_subLangId);
+    // 6.
+    ChooseStartupLanguageFile(g_moduleDir, m_langId, m_subLangId, m_helpPath);
+    // 7.
+    CreatePlayerButtons();
+    static constexpr int kPlayerControls[] = {IDC_FIRST, IDC_BACK,    IDC_STOP, IDC_PLAY,
+                                              IDC_PAUSE, IDC_FORWARD, IDC_LAST, IDC_SLIDER,
+                                              IDC_SCALE_EDIT, IDC_CALIBRATION_EDIT};
+    PlaceControls(kPlayerControls);
+    // 8.
+    ShowPictureMode();
+    // 9.
+    ApplyMenuTexts();
+}
+
+CImageView* CMainDlg::NewView()
+{
+    return new CImageView;
+}
+
+void CMainDlg::CreateControls()
+{
+    if (m_tree != nullptr)
+        return;
+    m_tree = new QTreeWidget(m_client);
+    m_tree->setObjectName(QStringLiteral("c1000"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setRootIsDecorated(false);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_preview = new CPreviewBox(&m_pPreview, m_client);
+    m_preview->setObjectName(QStringLiteral("c1001"));
+
+    m_scaleEdit = new QLineEdit(m_client);
+    m_scaleEdit->setObjectName(QStringLiteral("c1004"));
+    m_scaleEdit->setAlignment(Qt::AlignCenter);
+    m_scaleEdit->hide();
+
+    m_calibEdit = new QLineEdit(m_client);
+    m_calibEdit->setObjectName(QStringLiteral("c1006"));
+    m_calibEdit->setAlignment(Qt::AlignCenter);
+    m_calibEdit->setReadOnly(true);
+
+    m_viewFrame = BlackBox(m_client, QStringLiteral("c1002"));
+
+    m_videoFrame = new QFrame(m_client);
+    m_videoFrame->setObjectName(QStringLiteral("c1041"));
+    m_videoFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QPalette framePalette = m_videoFrame->palette();
+    framePalette.setColor(QPalette::WindowText, Qt::black);
+    m_videoFrame->setPalette(framePalette);
+    m_videoFrame->setFocusPolicy(Qt::TabFocus);
+
+    m_slider = new QSlider(Qt::Horizontal, m_client);
+    m_slider->setObjectName(QStringLiteral("c1042"));
+    m_slider->setTickPosition(QSlider::NoTicks);
+
+    const struct {
+        QPushButton** member;
+        int id;
+        const char* text;
+    } buttons[] = {
+        {&m_btnPlay, IDC_PLAY, "Play"},   {&m_btnPause, IDC_PAUSE, "Pause"},
+        {&m_btnStop, IDC_STOP, "Stop"},   {&m_btnFirst, IDC_FIRST, "|<"},
+        {&m_btnBack, IDC_BACK, "<<"},     {&m_btnForward, IDC_FORWARD, ">>"},
+        {&m_btnLast, IDC_LAST, ">|"},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(b.text), m_client);
+        button->setObjectName(QStringLiteral("c%1").arg(b.id));
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::TabFocus);
+        *b.member = button;
+    }
+    m_btnPause->hide();
+    WireControls();
+}
+
+void CMainDlg::WireControls()
+{
+    const auto command = [this](QPushButton* button, int id) {
+        connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+    };
+    command(m_btnPlay, IDC_PLAY);
+    command(m_btnPause, IDC_PAUSE);
+    command(m_btnStop, IDC_STOP);
+    command(m_btnFirst, IDC_FIRST);
+    command(m_btnBack, IDC_BACK);
+    command(m_btnForward, IDC_FORWARD);
+    command(m_btnLast, IDC_LAST);
+    connect(m_scaleEdit, &QLineEdit::textChanged, this,
+            [this] { OnNotify(IDC_SCALE_EDIT, EN_CHANGE); });
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this,
+            [this] { OnNotify(IDC_TREE, TVN_SELCHANGED); });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
+            [this] { OnNotify(IDC_TREE, NM_DBLCLK); });
+    connect(m_tree, &QTreeWidget::customContextMenuRequested, this,
+            [this] { OnNotify(IDC_TREE, NM_RCLICK); });
+    // The slider reports the user's moves only, with the slider action as wParam.
+    connect(m_slider, &QSlider::actionTriggered, this,
+            [this](int action) { OnMessage(WM_HSCROLL, static_cast<quintptr>(action)); });
+}
+
+bool CMainDlg::CreateToolBar()
+{
+    if (m_toolBar != nullptr)
+        return true;
+    auto* toolBar = new CToolBar(m_client);
+    if (!toolBar->LoadToolBar(kToolbar211)) {
+        delete toolBar;
+        return false;
+    }
+    m_toolBar = toolBar;
+    connect(m_toolBar, &CToolBar::commandTriggered, this, [this](int id) { OnCommand(id); });
+    connect(m_toolBar, &CToolBar::toolTipRequested, this, [this](ToolTipRequest* request) {
+        OnNotify(0, TTN_NEEDTEXT, reinterpret_cast<qintptr>(request));
+    });
+    m_toolBar->show();
+    // The edits at the top right stay above the toolbar's strip.
+    m_scaleEdit->raise();
+    m_calibEdit->raise();
+    return true;
+}
+
+void CMainDlg::CreatePlayerButtons()
+{
+    for (QPushButton* button : {m_btnFirst, m_btnBack, m_btnStop, m_btnPlay, m_btnPause,
+                                m_btnForward, m_btnLast})
+        button->resize(kPlayerButtonSize, kPlayerButtonSize);
+}
+
+void CMainDlg::CreateStatusBar()
+{
+    if (m_statusBar != nullptr)
+        return;
+    m_statusBar = new CStatusBar(m_client);
+    m_statusBar->show();
+    OnSize();
+}
+
+QWidget* CMainDlg::Control(int id) const
+{
+    switch (id) {
+    case IDC_TREE: return m_tree;
+    case IDC_PREVIEW: return m_preview;
+    case IDC_VIEW_FRAME: return m_viewFrame;
+    case IDC_SCALE_EDIT: return m_scaleEdit;
+    case IDC_CALIBRATION_EDIT: return m_calibEdit;
+    case IDC_PLAY: return m_btnPlay;
+    case IDC_VIDEO_FRAME: return m_videoFrame;
+    case IDC_SLIDER: return m_slider;
+    case IDC_PAUSE: return m_btnPause;
+    case IDC_STOP: return m_btnStop;
+    case IDC_FIRST: return m_btnFirst;
+    case IDC_BACK: return m_btnBack;
+    case IDC_FORWARD: return m_btnForward;
+    case IDC_LAST: return m_btnLast;
+    case IDC_STATUS_BAR: return m_statusBar;
+    default: return nullptr;
+    }
+}
+
+void CMainDlg::PlaceControls(std::span<const int> ids)
+{
+    const auto placements = ::PlaceControls(m_client->width(), m_client->height());
+    for (int id : ids) {
+        const ControlPlacement* p = FindPlacement(placements, id);
+        QWidget* control = Control(id);
+        if (p == nullptr || control == nullptr)
+            continue;
+        if (p->width == kOwnSize)
+            control->move(p->x, p->y);
+        else
+            control->setGeometry(p->x, p->y, std::max(p->width, 0), std::max(p->height, 0));
+        if (id == IDC_VIEW_FRAME && m_pView != nullptr) {
+            m_pView->m_width = control->width();
+            m_pView->m_height = control->height();
+            m_pView->setGeometry(control->geometry());
+        }
+    }
+}
+
+void CMainDlg::LayoutFrame()
+{
+    int menuHeight = 0;
+    if (m_hMenu != nullptr) {
+        menuHeight = m_hMenu->heightForWidth(width());
+        if (menuHeight < 0)
+            menuHeight = m_hMenu->sizeHint().height();
+        m_hMenu->setGeometry(0, 0, width(), menuHeight);
+    }
+    m_client->setGeometry(0, menuHeight, width(), std::max(height() - menuHeight, 0));
+}
+
+void CMainDlg::OnSize()
+{
+    const int w = m_client->width();
+    const int h = m_client->height();
+    if (m_toolBar != nullptr)
+        m_toolBar->setGeometry(0, 0, w, std::min(m_toolBar->sizeHint().height(), kToolBarBottom));
+    if (m_statusBar != nullptr) {
+        const int barHeight = m_statusBar->sizeHint().height();
+        m_statusBar->setGeometry(0, h - barHeight, w, barHeight);
+        m_statusBar->SetParts(StatusPaneEdges(w));
+    }
+    if (m_tree != nullptr)
+        PlaceControls(kAllPlacedControls);
+}
+
+void CMainDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    LayoutFrame();
+}
+
+void CMainDlg::closeEvent(QCloseEvent* event)
+{
+    OnMessage(WM_CLOSE);
+    QDialog::closeEvent(event);
+}
+
+void CMainDlg::OnClose()
+{
+    ReleaseWindowObjects();
+}
+
+void CMainDlg::ReleaseWindowObjects()
+{
+    // 1.
+    DestroyMenus();
+    // 2.
+    StopClip();
+    // 3.
+    if (m_timerId != 0) {
+        killTimer(m_timerId);
+        m_timerId = 0;
+    }
+    // 4.
+    if (m_pView != nullptr) {
+        delete m_pView;
+        m_pView = nullptr;
+    }
+    // 5.
+    delete m_pTreeImages;
+    m_pTreeImages = nullptr;
+    // 6.
+    delete m_pPreview;
+    m_pPreview = nullptr;
+    // 7.
+    g_boldFont.reset();
+}
+
+void CMainDlg::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_timerId && m_timerId != 0)
+        OnMessage(WM_TIMER, static_cast<quintptr>(m_timerId));
+    else
+        QDialog::timerEvent(event);
+}

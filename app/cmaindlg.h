@@ -1,0 +1,234 @@
+// The main window: a maximised dialog holding the library tree, the picture view or the clip
+// player, the toolbar, the menu and the status bar. Every command reaches it by numeric id
+// and is routed through its command table.
+#pragma once
+
+#include "app/command_table.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <thread>
+
+class CImageView;
+class CMediaPlayer;
+class CPicture;
+class CPreviewBox;
+class CStatusBar;
+class CToolBar;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QSlider;
+class QTreeWidget;
+struct ToolTipRequest;
+
+// The message being dispatched through the command table (its number and parameters).
+struct CurrentMessage {
+    uint32_t message = 0;
+    quintptr wParam = 0;
+    qintptr lParam = 0;
+};
+
+class CMainDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CMainDlg(QWidget* parent = nullptr);
+    ~CMainDlg() override;
+
+    // Initialises the window and runs it until it is closed; the dialog's result.
+    int DoModal();
+    // Start-up: toolbar, maximised window, controls, view, SetupWindow, status bar. False when
+    // the toolbar cannot be made; nothing further is then initialised.
+    bool OnInitDialog();
+    void SetupWindow();
+
+    // Routing by the command table; false when the table has no entry.
+    bool OnCommand(int id);
+    bool OnNotify(int controlId, int code, qintptr lParam = 0);
+    bool OnMessage(uint32_t message, quintptr wParam = 0, qintptr lParam = 0);
+    const CurrentMessage& GetCurrentMessage() const { return m_currentMessage; }
+    static std::span<const CommandRoute> CommandTable();
+
+    // Display modes and the command set.
+    void ShowPictureMode();
+    void ShowVideoMode();
+    void EnableCommands();
+    void DisableCommands();
+
+    // The menu: load it from its table, release it, rebuild it with the language texts.
+    void LoadMenus();
+    void DestroyMenus();
+    void ApplyMenuTexts();
+
+    // Rewrites status panes 0 to 2 from m_currentPath, g_sizeText and g_zoom.
+    void UpdateStatusPanes();
+
+    // The client area below the menu, in which every control is placed.
+    QWidget* ClientArea() const { return m_client; }
+    // The main window's own widget of control id, or nullptr.
+    QWidget* Control(int id) const;
+
+    // Members, in the order of the window's data model.
+    QSlider* m_slider = nullptr;
+    QFrame* m_videoFrame = nullptr;
+    QTreeWidget* m_tree = nullptr;
+    QIcon m_hIcon;
+    CImageView* m_pView = nullptr;
+    QStringList m_pictureNames;
+    QStringList m_clipNames;
+    int m_pictureCount = 0;
+    int m_clipCount = 0;
+    std::array<QIcon, 3> m_treeIcons;
+    QList<QIcon>* m_pTreeImages = nullptr;
+    QString m_currentPath;
+    CPicture* m_pPreview = nullptr;
+    QString m_helpPath;
+    int m_frameDibSize = 0;
+    uint8_t* m_pFrameDib = nullptr;
+    CToolBar* m_toolBar = nullptr;
+    CStatusBar* m_statusBar = nullptr;
+    QString m_calibKey = QStringLiteral("0");
+    int m_pictureNumber = 0;
+    QMenuBar* m_hMenu = nullptr;
+    QMenu* m_hFileMenu = nullptr;
+    QMenu* m_hImageMenu = nullptr;
+    QMenu* m_hColourMenu = nullptr;
+    QMenu* m_hMeasureMenu = nullptr;
+    QMenu* m_hLanguageMenu = nullptr;
+    QMenu* m_hHelpMenu = nullptr;
+    uint32_t m_langId = 0;
+    uint32_t m_subLangId = 0;
+    int m_saved = 0;
+    QPushButton* m_btnPlay = nullptr;
+    QPushButton* m_btnStop = nullptr;
+    QPushButton* m_btnPause = nullptr;
+    QPushButton* m_btnFirst = nullptr;
+    QPushButton* m_btnBack = nullptr;
+    QPushButton* m_btnForward = nullptr;
+    QPushButton* m_btnLast = nullptr;
+    CMediaPlayer* m_pPlayer = nullptr;
+    int m_timerId = 0;
+    QString m_cardFolder;
+    QString m_libraryFolder;
+    std::thread* m_hCopyThread = nullptr;
+
+    // Controls without a member of their own.
+    CPreviewBox* m_preview = nullptr;  // 1001, the thumbnail
+    QFrame* m_viewFrame = nullptr;     // 1002, under the picture view
+    QLineEdit* m_scaleEdit = nullptr;  // 1004, hidden, the fallback scale "60"
+    QLineEdit* m_calibEdit = nullptr;  // 1006, read-only, the calibration value
+
+protected:
+    // The picture view of the start-up; a derived window may supply its own.
+    virtual CImageView* NewView();
+
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    // Start-up pieces.
+    void CreateControls();
+    bool CreateToolBar();
+    void CreateStatusBar();
+    void CreatePlayerButtons();
+    void WireControls();
+    // Places the controls of ids for the current client size; the view follows control 1002.
+    void PlaceControls(std::span<const int> ids);
+    // Places the menu bar and the client area, and in it the toolbar, status bar and controls.
+    void LayoutFrame();
+    void OnSize();
+    // The key filter: true when the event is consumed.
+    bool PreTranslateMessage(QObject* watched, QEvent* event);
+    void RunLanguageCommand(int commandId);
+    // Releases everything the close sequence releases (each only when present).
+    void ReleaseWindowObjects();
+
+    // Handlers of this window's own entries of the command table.
+    void OnExit();
+    void OnAbout();
+    void OnHelp();
+    void OnLanguageEnglish();
+    void OnLanguageJapanese();
+    void OnLanguageChineseS();
+    void OnLanguageChineseT();
+    void OnLanguageKorean();
+    void OnLanguageRussian();
+    void OnLanguageSpanish();
+    void OnToolTipText();
+    void OnMeasureEnd();
+    void OnEraseBkgnd();
+    void OnNcLButtonDblClk();
+    void OnSysCommand();
+    void OnPaint();
+    void OnQueryDragIcon();
+    void OnGetMinMaxInfo();
+    void OnClose();
+
+    // Handlers whose work belongs to the library, import, picture, measurement, processing,
+    // playback and settings features (command_handlers_pending.cpp).
+    void OnLoad();
+    void OnOpenFolder();
+    void OnSaveAs();
+    void OnUndo();
+    void OnRedo();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnFlipHorizontal();
+    void OnFlipVertical();
+    void OnRotateClockwise();
+    void OnRotateAntiClockwise();
+    void OnSharpen();
+    void OnSmooth();
+    void OnEmboss();
+    void OnThreshold();
+    void OnGrayscale();
+    void OnInvert();
+    void OnHistogram();
+    void OnMeasureCalibration();
+    void OnMeasureLine();
+    void OnMeasureContinuousLine();
+    void OnMeasureDotLine();
+    void OnMeasureRadiusCircle();
+    void OnMeasureDiameterCircle();
+    void OnMeasureThreePointCircle();
+    void OnMeasureArc();
+    void OnMeasurePolygon();
+    void OnMeasureThreePointAngle();
+    void OnMeasureFourPointAngle();
+    void OnSetting();
+    void OnClearCalibration();
+    void OnPlay();
+    void OnPause();
+    void OnStop();
+    void OnFirst();
+    void OnBack();
+    void OnForward();
+    void OnLast();
+    void OnScaleEditChange();
+    void OnTreeSelChanged();
+    void OnTreeDblClk();
+    void OnTreeRClick();
+    void OnTimer();
+    void OnHScroll();
+    void OnPlayerEvent();
+    // WM_APP_CALIBRATED, before the message's ordinary dispatch.
+    void StoreCalibration();
+    // Stops and releases the clip player when one exists.
+    void StopClip();
+
+    QWidget* m_client = nullptr;
+    CurrentMessage m_currentMessage;
+};

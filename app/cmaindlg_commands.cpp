@@ -1,0 +1,299 @@
+// The main window's routing, display modes, command set, menu, status panes and key filter.
+#include "app/cmaindlg.h"
+
+#include "app/app_globals.h"
+#include "app/caboutdlg.h"
+#include "app/cimageview.h"
+#include "app/command_ids.h"
+#include "app/control_layout.h"
+#include "app/cpreviewbox.h"
+#include "app/cstatusbar.h"
+#include "app/ctoolbar.h"
+#include "app/main_menu.h"
+#include "app/status_pane_text.h"
+#include "app/tooltip_text.h"
+#include "app/window_messages.h"
+#include "platform/app_messages.h"
+#include "platform/posted_message.h"
+#include "settings/language_commands.h"
+#include "settings/menu_texts.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QScreen>
+#include <QUrl>
+
+bool CMainDlg::OnCommand(int id)
+{
+    const CommandRoute* route = FindRoute(CommandTable(), RouteKind::Command, id);
+    if (route == nullptr)
+        return false;
+    m_currentMessage = {0, static_cast<quintptr>(id), 0};
+    (this->*route->handler)();
+    return true;
+}
+
+bool CMainDlg::OnNotify(int controlId, int code, qintptr lParam)
+{
+    const CommandRoute* route = FindRoute(CommandTable(), RouteKind::Notify, controlId, code);
+    if (route == nullptr)
+        return false;
+    m_currentMessage = {0, static_cast<quintptr>(controlId), lParam};
+    (this->*route->handler)();
+    return true;
+}
+
+bool CMainDlg::OnMessage(uint32_t message, quintptr wParam, qintptr lParam)
+{
+    const CommandRoute* route =
+        FindRoute(CommandTable(), RouteKind::Message, static_cast<int>(message));
+    if (route == nullptr)
+        return false;
+    m_currentMessage = {message, wParam, lParam};
+    (this->*route->handler)();
+    return true;
+}
+
+bool CMainDlg::event(QEvent* event)
+{
+    if (event->type() == CPostedMessage::eventType()) {
+        const auto* posted = static_cast<CPostedMessage*>(event);
+        if (posted->message == WM_APP_CALIBRATED) {
+            m_currentMessage = {posted->message, posted->wParam, posted->lParam};
+            StoreCalibration();
+        }
+        OnMessage(posted->message, posted->wParam, posted->lParam);
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+bool CMainDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        OnSize();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && widget->window() == this)
+            return PreTranslateMessage(watched, event);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool CMainDlg::PreTranslateMessage(QObject* /*watched*/, QEvent* event)
+{
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool escape = key == Qt::Key_Escape;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!escape && !enter)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claimed here so that no shortcut takes the key before the key press arrives.
+        event->accept();
+        return true;
+    }
+    if (escape && m_pView != nullptr)
+        m_pView->CancelMeasurement();
+    return true;
+}
+
+void CMainDlg::ShowPictureMode()
+{
+    for (int id : kPictureModeShown) {
+        if (QWidget* control = Control(id))
+            control->show();
+    }
+    if (m_pView != nullptr)
+        m_pView->show();
+    for (int id : kPictureModeHidden) {
+        if (QWidget* control = Control(id))
+            control->hide();
+    }
+    EnableCommands();
+}
+
+void CMainDlg::ShowVideoMode()
+{
+    for (int id : kVideoModeShown) {
+        if (QWidget* control = Control(id))
+            control->show();
+    }
+    if (m_pView != nullptr)
+        m_pView->hide();
+    for (int id : kVideoModeHidden) {
+        if (QWidget* control = Control(id))
+            control->hide();
+    }
+    DisableCommands();
+}
+
+namespace {
+
+void SetMenuItemEnabled(const std::array<QMenu*, 6>& popups, int id, bool enabled)
+{
+    for (QMenu* popup : popups) {
+        if (QAction* item = FindMenuItem(popup, id))
+            item->setEnabled(enabled);
+    }
+}
+
+}  // namespace
+
+void CMainDlg::EnableCommands()
+{
+    const std::array<QMenu*, 6> popups = {m_hFileMenu, m_hImageMenu, m_hColourMenu,
+                                          m_hMeasureMenu, m_hLanguageMenu, m_hHelpMenu};
+    for (int id : kCommandSet) {
+        SetMenuItemEnabled(popups, id, true);
+        if (m_toolBar != nullptr)
+            m_toolBar->SetState(id, TBSTATE_ENABLED);
+    }
+}
+
+void CMainDlg::DisableCommands()
+{
+    const std::array<QMenu*, 6> popups = {m_hFileMenu, m_hImageMenu, m_hColourMenu,
+                                          m_hMeasureMenu, m_hLanguageMenu, m_hHelpMenu};
+    for (int id : kCommandSet) {
+        SetMenuItemEnabled(popups, id, false);
+        if (m_toolBar != nullptr)
+            m_toolBar->SetState(id, TBSTATE_INDETERMINATE);
+    }
+}
+
+void CMainDlg::LoadMenus()
+{
+    std::array<QMenu*, 6> popups{};
+    m_hMenu = BuildMenuBar(popups, this, [this](int id) { OnCommand(id); });
+    m_hFileMenu = popups[0];
+    m_hImageMenu = popups[1];
+    m_hColourMenu = popups[2];
+    m_hMeasureMenu = popups[3];
+    m_hLanguageMenu = popups[4];
+    m_hHelpMenu = popups[5];
+}
+
+void CMainDlg::DestroyMenus()
+{
+    for (QMenu** menu : {&m_hFileMenu, &m_hImageMenu, &m_hColourMenu, &m_hMeasureMenu,
+                         &m_hLanguageMenu, &m_hHelpMenu}) {
+        delete *menu;
+        *menu = nullptr;
+    }
+    delete m_hMenu;
+    m_hMenu = nullptr;
+}
+
+void CMainDlg::ApplyMenuTexts()
+{
+    DestroyMenus();
+    LoadMenus();
+    ReplaceMenuTexts(m_hMenu, {m_hFileMenu, m_hImageMenu, m_hColourMenu, m_hMeasureMenu,
+                               m_hLanguageMenu, m_hHelpMenu});
+    m_hMenu->setParent(this);
+    m_hMenu->show();
+    LayoutFrame();
+}
+
+void CMainDlg::UpdateStatusPanes()
+{
+    if (m_statusBar == nullptr)
+        return;
+    const StatusPaneTexts texts = ComputeStatusPaneTexts(m_currentPath, g_sizeText, g_zoom);
+    if (!texts.change)
+        return;
+    m_statusBar->SetText(0, texts.fileName);
+    m_statusBar->SetText(1, texts.size);
+    m_statusBar->SetText(2, texts.ratio);
+}
+
+void CMainDlg::OnExit()
+{
+    // Through the same path as the window's close button, once the command has returned.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void CMainDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    about.DoModal();
+}
+
+void CMainDlg::OnHelp()
+{
+    // The manual: "HELP-EN.CHM" beside the program when it is there, else the HTML manual.
+    QString path = m_helpPath;
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        path = g_moduleDir + QStringLiteral("/help/index.html");
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void CMainDlg::RunLanguageCommand(int commandId)
+{
+    if (const LanguageCommand* command = FindLanguageCommand(commandId))
+        SwitchLanguage(*command, g_moduleDir, m_helpPath, [this] { ApplyMenuTexts(); });
+}
+
+void CMainDlg::OnLanguageEnglish() { RunLanguageCommand(ID_LANGUAGE_ENGLISH); }
+void CMainDlg::OnLanguageJapanese() { RunLanguageCommand(ID_LANGUAGE_JAPANESE); }
+void CMainDlg::OnLanguageChineseS() { RunLanguageCommand(ID_LANGUAGE_CHINESE_S); }
+void CMainDlg::OnLanguageChineseT() { RunLanguageCommand(ID_LANGUAGE_CHINESE_T); }
+void CMainDlg::OnLanguageKorean() { RunLanguageCommand(ID_LANGUAGE_KOREAN); }
+void CMainDlg::OnLanguageRussian() { RunLanguageCommand(ID_LANGUAGE_RUSSIAN); }
+void CMainDlg::OnLanguageSpanish() { RunLanguageCommand(ID_LANGUAGE_SPANISH); }
+
+void CMainDlg::OnToolTipText()
+{
+    auto* request = reinterpret_cast<ToolTipRequest*>(m_currentMessage.lParam);
+    if (request == nullptr || request->id == 0)
+        return;
+    request->text = ToolTipText(request->id);
+}
+
+void CMainDlg::OnMeasureEnd()
+{
+    EnableCommands();
+}
+
+void CMainDlg::OnEraseBkgnd()
+{
+    // Each control paints its own area, so the background fill never covers the video frame.
+}
+
+void CMainDlg::OnNcLButtonDblClk()
+{
+    // The caption's double click is the window manager's; the window asks for no maximise
+    // button, so it is not offered a way to leave the maximised state.
+}
+
+void CMainDlg::OnSysCommand()
+{
+    if ((m_currentMessage.wParam & 0xFFF0) == IDM_ABOUTBOX)
+        OnAbout();
+}
+
+void CMainDlg::OnPaint()
+{
+    // The thumbnail is drawn again by control 1001 itself from m_pPreview.
+    if (m_pPreview != nullptr && m_preview != nullptr)
+        m_preview->update();
+}
+
+void CMainDlg::OnQueryDragIcon()
+{
+    setWindowIcon(m_hIcon);
+}
+
+void CMainDlg::OnGetMinMaxInfo()
+{
+    // Maximised = the work area of the window's screen: the desktop's panels stay visible.
+    if (QScreen* target = screen())
+        setGeometry(target->availableGeometry());
+}
