@@ -41,6 +41,20 @@ void DiscardMessage(j_common_ptr)
 {
 }
 
+// Real progressive files have about ten scans. Every scan walks the whole picture, so a small
+// file made of thousands of empty scans would keep a decoder busy for minutes.
+constexpr int kMaxScans = 500;
+
+void LimitScans(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor ||
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxScans)
+        return;
+    auto* context = reinterpret_cast<JpegErrorContext*>(cinfo->err);
+    context->picture->SetLastError("JPEG file has more than 500 scans");
+    std::longjmp(context->jump, 1);
+}
+
 jpeg_error_mgr* InstallErrorContext(JpegErrorContext& context, CPicture* picture)
 {
     jpeg_std_error(&context.manager);
@@ -127,12 +141,14 @@ bool ReadPicture(CPicture& picture, jpeg_decompress_struct& cinfo)
 }
 
 bool Decompress(CPicture& picture, jpeg_decompress_struct& cinfo, JpegErrorContext& errors,
-                CJpegBridge& bridge)
+                jpeg_progress_mgr& progress, CJpegBridge& bridge)
 {
     if (setjmp(errors.jump))
         return false;
     jpeg_create_decompress(&cinfo);
     bridge.AttachSource(&cinfo);
+    progress.progress_monitor = LimitScans;
+    cinfo.progress = &progress;
     return ReadPicture(picture, cinfo);
 }
 
@@ -208,9 +224,10 @@ bool CPictureJPG::Decode(CByteStream* stream)
 
     CJpegBridge bridge(stream);
     JpegErrorContext errors;
+    jpeg_progress_mgr progress{};
     jpeg_decompress_struct cinfo{};
     cinfo.err = InstallErrorContext(errors, this);
-    const bool decoded = Decompress(*this, cinfo, errors, bridge);
+    const bool decoded = Decompress(*this, cinfo, errors, progress, bridge);
     jpeg_destroy_decompress(&cinfo);
     if (!decoded) {
         Destroy();

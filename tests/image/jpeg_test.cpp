@@ -525,6 +525,36 @@ TEST(JpegDecode, PictureTooLargeFailsBeforeDecoding)
     EXPECT_FALSE(picture.IsValid());
 }
 
+TEST(JpegDecode, EndlessScansAreCutShort)
+{
+    TempFolder folder;
+    WriteSourcePpm(folder / "source.ppm", 32, 32);
+    ASSERT_EQ(Shell("cjpeg -grayscale -progressive -outfile " + Quote(folder / "a.jpg") + " " +
+                    Quote(folder / "source.ppm"))
+                  .status,
+              0);
+    const std::string bytes = ReadBytes(folder / "a.jpg");
+    const std::string head = bytes.substr(0, bytes.find("\xFF\xDA"));
+    // An empty first DC scan of the one component, repeated.
+    const std::string scan("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00", 10);
+    for (int scans : {400, 501}) {
+        SCOPED_TRACE(scans);
+        std::string file = head;
+        for (int i = 0; i < scans; ++i)
+            file += scan;
+        file += "\xFF\xD9";
+        CMemStream stream(reinterpret_cast<uint8_t*>(file.data()), uint32_t(file.size()));
+        CPictureJPG picture;
+        testing::internal::CaptureStderr();
+        const bool decoded = picture.Decode(&stream);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(decoded, scans <= 500);
+        if (!decoded) {
+            EXPECT_STREQ(picture.GetLastError(), "JPEG file has more than 500 scans");
+        }
+    }
+}
+
 TEST(JpegDecode, StartsAtTheStreamPositionAndReadsFromFileHandles)
 {
     TempFolder folder;
