@@ -32,8 +32,8 @@ LoadedIni LoadIni(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return loaded;
-    const QByteArray bytes = file.read(kMaxIniFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxIniFileBytes)
         return loaded;
     std::optional<DecodedIni> decoded = DecodeIniBytes(bytes, info.fileName());
     if (!decoded)

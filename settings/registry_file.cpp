@@ -16,7 +16,7 @@ std::optional<CRegistryStore> ReadStore(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.read(kMaxRegistryFileBytes + 1);
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError || bytes.size() > kMaxRegistryFileBytes)
         return std::nullopt;
     return CRegistryStore::FromText(bytes);

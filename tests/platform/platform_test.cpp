@@ -1,0 +1,154 @@
+#include "platform/app_messages.h"
+#include "platform/atomic_file.h"
+#include "platform/move_aside.h"
+#include "platform/paths.h"
+#include "platform/posted_message.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(AtomicFile, WritesAndReplacesLeavingNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    ASSERT_TRUE(WriteFileAtomically(path, QByteArray("old")));
+    ASSERT_TRUE(WriteFileAtomically(path, QByteArray("new\0bytes", 9)));
+    EXPECT_EQ(ReadAll(path), QByteArray("new\0bytes", 9));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("a.ini")});
+}
+
+TEST(AtomicFile, FailureLeavesTheTargetUntouched)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(WriteFileAtomically(dir.filePath(QStringLiteral("missing/a.ini")), "x"));
+    EXPECT_FALSE(WriteFileAtomically(QString(), "x"));
+
+    // A folder standing where the file should be is left alone.
+    const QString folder = dir.filePath(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_FALSE(WriteFileAtomically(folder, "x"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+}
+
+TEST(AtomicFile, AReadOnlyFolderKeepsTheOldContents)
+{
+    QTemporaryDir dir;
+    const QString sub = dir.filePath(QStringLiteral("ro"));
+    ASSERT_TRUE(QDir().mkdir(sub));
+    const QString path = sub + QStringLiteral("/a.ini");
+    ASSERT_TRUE(WriteFileAtomically(path, "old"));
+    QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner);
+    const bool enforced = !QFileInfo(sub).isWritable();
+    const bool written = WriteFileAtomically(path, "new");
+    QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!enforced)
+        GTEST_SKIP() << "running with privileges that ignore folder permissions";
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadAll(path), QByteArray("old"));
+}
+
+TEST(MoveAside, KeepsEveryDamagedCopyUnderItsOwnName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("registry.ini"));
+    std::vector<QString> moved;
+    for (const char* contents : {"first", "second"}) {
+        ASSERT_TRUE(WriteFileAtomically(path, contents));
+        moved.push_back(MoveFileAside(path));
+        ASSERT_FALSE(moved.back().isEmpty());
+        EXPECT_TRUE(moved.back().startsWith(path + QStringLiteral(".corrupt-")));
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    EXPECT_NE(moved[0], moved[1]);
+    EXPECT_EQ(ReadAll(moved[0]), QByteArray("first"));
+    EXPECT_EQ(ReadAll(moved[1]), QByteArray("second"));
+    EXPECT_TRUE(MoveFileAside(dir.filePath(QStringLiteral("none"))).isEmpty());
+}
+
+TEST(Paths, UserConfigDirFollowsXdgConfigHomeAndIsCreated)
+{
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("cfg")).toUtf8());
+    const QString config = UserConfigDir();
+    EXPECT_EQ(config, dir.filePath(QStringLiteral("cfg/lensora")));
+    EXPECT_TRUE(QFileInfo(config).isDir());
+
+    qputenv("XDG_CONFIG_HOME", "relative/ignored");
+    EXPECT_EQ(UserConfigDir(), QDir::homePath() + QStringLiteral("/.config/lensora"));
+    qputenv("XDG_CONFIG_HOME", saved);
+}
+
+TEST(Paths, DocumentsAndRuntimeFoldersExist)
+{
+    EXPECT_TRUE(QFileInfo(DocumentsDir()).isDir());
+    EXPECT_FALSE(RuntimeDir().isEmpty());
+}
+
+TEST(Paths, ProgramDataDirFallsBackToTheInstalledFolder)
+{
+    // The test executable's folder holds no language file.
+    EXPECT_EQ(ProgramDataDir(), QStringLiteral(LENSORA_TEST_DATA_DIR_INSTALLED));
+}
+
+struct Message {
+    uint32_t message;
+    quintptr wParam;
+    qintptr lParam;
+};
+
+class Receiver : public QObject {
+public:
+    std::vector<Message> received;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != CPostedMessage::eventType())
+            return QObject::event(e);
+        const auto* posted = static_cast<CPostedMessage*>(e);
+        received.push_back(Message{posted->message, posted->wParam, posted->lParam});
+        return true;
+    }
+};
+
+TEST(PostedMessage, ArrivesLaterInOrderWithItsParameters)
+{
+    int argc = 1;
+    char name[] = "platform_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    Receiver receiver;
+    PostAppMessage(&receiver, WM_APP_COPY_BEGIN);
+    PostAppMessage(&receiver, WM_PLAYER_EVENT, 7, -3);
+    PostAppMessage(nullptr, WM_APP_COPY_END);
+    EXPECT_TRUE(receiver.received.empty());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(receiver.received.size(), 2u);
+    EXPECT_EQ(receiver.received[0].message, 0x8006u);
+    EXPECT_EQ(receiver.received[0].wParam, 0u);
+    EXPECT_EQ(receiver.received[1].message, 0x414u);
+    EXPECT_EQ(receiver.received[1].wParam, 7u);
+    EXPECT_EQ(receiver.received[1].lParam, -3);
+    EXPECT_EQ(CPostedMessage::eventType(), CPostedMessage::eventType());
+    EXPECT_GE(static_cast<int>(CPostedMessage::eventType()), static_cast<int>(QEvent::User));
+}
+
+} // namespace
