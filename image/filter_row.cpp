@@ -1,5 +1,11 @@
 // Convolution rows; see filter_row.h for the arithmetic.
+//
+// Pixels whose taps all lie inside the picture take a vectorised path over their nonzero
+// weights: the sums are whole numbers below 2^15 (16-bit lanes) or 2^24 (float lanes), so
+// they are exact, and so is the truncated float quotient s / divisor. Other pixels (the
+// border, or kernels with large or many weights) go through the exact integer formula.
 #include "image/filter_row.h"
+#include "image/vector_loops.h"
 
 #include <algorithm>
 
@@ -8,6 +14,7 @@ namespace {
 using Wide = __int128;
 
 constexpr int64_t kFloatExact = int64_t(1) << 24;
+constexpr int64_t kShortExact = int64_t(1) << 15;
 
 template <class Acc>
 uint8_t Finish(Acc s, Acc cur, const FilterSpec& spec)
@@ -50,30 +57,101 @@ void FilterPixel(const FilterSpec& spec, const uint8_t* const* rows, int32_t wid
         result[int64_t(x) * channels + c] = Finish(s[c], cur, spec);
 }
 
-// 3 x 3 kernel, all nine taps inside: byte positions lo .. hi - 1 of the row. The sums are
-// whole numbers below 2^24, so float holds them and the truncated float quotient exactly.
-template <bool Divide>
-void Interior3(const FilterSpec& spec, const uint8_t* const* rows, int32_t lo, int32_t hi,
-               int32_t b, uint8_t* result)
+// Inner part of a row: byte i of the result from bytes i of the N tap lines.
+struct Inner {
+    const uint8_t* line[kMaxFastTaps];
+    int32_t weight[kMaxFastTaps];
+    int32_t count;     // bytes
+    float divisor;
+    bool divide;       // false: v = s + offset
+    int32_t offset;    // limited to +-2^25, which keeps every limited result
+};
+
+inline uint8_t Limited(int32_t v)
 {
-    const int32_t* k = spec.weights;
-    const float k0 = float(k[0]), k1 = float(k[1]), k2 = float(k[2]);
-    const float k3 = float(k[3]), k4 = float(k[4]), k5 = float(k[5]);
-    const float k6 = float(k[6]), k7 = float(k[7]), k8 = float(k[8]);
-    const float d = float(spec.divisor);
-    // |quotient| < 2^24, so a nearer offset gives the same limited result without overflow.
-    const int32_t offset = int32_t(std::clamp<int64_t>(spec.offset, -2 * kFloatExact, 2 * kFloatExact));
-    const uint8_t* r0 = rows[0];
-    const uint8_t* r1 = rows[1];
-    const uint8_t* r2 = rows[2];
-    for (int32_t i = lo; i < hi; ++i) {
-        const float s = k0 * float(r0[i - b]) + k1 * float(r0[i]) + k2 * float(r0[i + b])
-                        + k3 * float(r1[i - b]) + k4 * float(r1[i]) + k5 * float(r1[i + b])
-                        + k6 * float(r2[i - b]) + k7 * float(r2[i]) + k8 * float(r2[i + b]);
-        int32_t v = Divide ? int32_t(s / d) : int32_t(s);
-        v += offset;
-        v = v < 0 ? 0 : v > 255 ? 255 : v;
-        result[i] = uint8_t(v);
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+template <int N, bool Divide>
+[[gnu::always_inline]] inline void InnerShort(const Inner& in, uint8_t* __restrict result)
+{
+    const uint8_t* line[N > 0 ? N : 1];
+    int16_t w[N > 0 ? N : 1];
+    for (int t = 0; t < N; ++t) {
+        line[t] = in.line[t];
+        w[t] = int16_t(in.weight[t]);
+    }
+    const float d = in.divisor;
+    const int32_t offset = in.offset;
+    for (int32_t i = 0; i < in.count; ++i) {
+        int16_t s = 0;
+        for (int t = 0; t < N; ++t)
+            s = int16_t(s + w[t] * line[t][i]);
+        const int32_t q = Divide ? int32_t(float(s) / d) : int32_t(s);
+        result[i] = Limited(q + offset);
+    }
+}
+
+template <int N, bool Divide>
+[[gnu::always_inline]] inline void InnerFloat(const Inner& in, uint8_t* __restrict result)
+{
+    const uint8_t* line[N > 0 ? N : 1];
+    float w[N > 0 ? N : 1];
+    for (int t = 0; t < N; ++t) {
+        line[t] = in.line[t];
+        w[t] = float(in.weight[t]);
+    }
+    const float d = in.divisor;
+    const int32_t offset = in.offset;
+    for (int32_t i = 0; i < in.count; ++i) {
+        float s = 0.0f;
+        for (int t = 0; t < N; ++t)
+            s += w[t] * float(line[t][i]);
+        const int32_t q = Divide ? int32_t(s / d) : int32_t(s);
+        result[i] = Limited(q + offset);
+    }
+}
+
+template <bool Short, bool Divide>
+[[gnu::always_inline]] inline void InnerTaps(const Inner& in, int32_t taps, uint8_t* result)
+{
+#define LENSORA_TAPS(N)                                                                      \
+    case N:                                                                                  \
+        if constexpr (Short)                                                                 \
+            InnerShort<N, Divide>(in, result);                                               \
+        else                                                                                 \
+            InnerFloat<N, Divide>(in, result);                                               \
+        break;
+    switch (taps) {
+        LENSORA_TAPS(0)
+        LENSORA_TAPS(1)
+        LENSORA_TAPS(2)
+        LENSORA_TAPS(3)
+        LENSORA_TAPS(4)
+        LENSORA_TAPS(5)
+        LENSORA_TAPS(6)
+        LENSORA_TAPS(7)
+        LENSORA_TAPS(8)
+        LENSORA_TAPS(9)
+    default:
+        break;
+    }
+#undef LENSORA_TAPS
+}
+
+LENSORA_VECTOR_LOOP
+void InnerRow(const Inner& in, int32_t taps, bool shortSums, uint8_t* result)
+{
+    if (shortSums) {
+        if (in.divide)
+            InnerTaps<true, true>(in, taps, result);
+        else
+            InnerTaps<true, false>(in, taps, result);
+    } else {
+        if (in.divide)
+            InnerTaps<false, true>(in, taps, result);
+        else
+            InnerTaps<false, false>(in, taps, result);
     }
 }
 
@@ -86,11 +164,23 @@ bool PrepareFilter(FilterSpec& spec, const int32_t* weights, int32_t size, int32
         return false;
     Wide total = 0;
     Wide magnitude = 0;
-    const int64_t n = int64_t(size) * size;
-    for (int64_t i = 0; i < n; ++i) {
-        total += weights[i];
-        magnitude += weights[i] < 0 ? -Wide(weights[i]) : Wide(weights[i]);
-    }
+    int32_t taps = 0;
+    for (int32_t i = 0; i < size; ++i)
+        for (int32_t j = 0; j < size; ++j) {
+            const int32_t w = weights[int64_t(i) * size + j];
+            total += w;
+            magnitude += w < 0 ? -Wide(w) : Wide(w);
+            if (w == 0 || taps < 0)
+                continue;
+            if (taps == kMaxFastTaps) {
+                taps = -1;
+                continue;
+            }
+            spec.tapRow[taps] = i;
+            spec.tapColumn[taps] = j;
+            spec.tapWeight[taps] = w;
+            ++taps;
+        }
     if (magnitude >= (Wide(1) << 56))
         return false;
     spec.weights = weights;
@@ -98,35 +188,48 @@ bool PrepareFilter(FilterSpec& spec, const int32_t* weights, int32_t size, int32
     spec.divisor = divisor;
     spec.offset = offset;
     spec.total = int64_t(total);
-    spec.small = 255 * magnitude < kFloatExact;
-    spec.fastInterior = spec.small && size == 3 && divisor >= -kFloatExact
-                        && divisor <= kFloatExact;
+    spec.magnitude = int64_t(magnitude);
+    spec.taps = taps;
     return true;
 }
 
 void FilterRow(const FilterSpec& spec, const uint8_t* const* rows, int32_t width,
                int32_t channels, uint8_t* result)
 {
-    bool allRows = true;
-    for (int32_t i = 0; i < spec.size; ++i)
-        allRows = allRows && rows[i] != nullptr;
+    const int32_t size = spec.size;
+    const int32_t h = size / 2;
+    const bool small = 255 * spec.magnitude < kFloatExact;
+    bool inner = small && spec.taps >= 0 && spec.divisor >= -kFloatExact
+                 && spec.divisor <= kFloatExact;
+    for (int32_t i = 0; inner && i < size; ++i)
+        inner = rows[i] != nullptr;
+    // Pixels left .. right - 1 have every tap inside the row.
+    const int32_t left = std::min(h, width);
+    const int32_t right = inner ? std::max(left, int32_t(width - (size - h - 1))) : left;
 
-    if (spec.fastInterior && allRows && width >= 3) {
-        FilterPixel<int64_t>(spec, rows, width, channels, 0, result);
-        FilterPixel<int64_t>(spec, rows, width, channels, width - 1, result);
-        const int32_t lo = channels;
-        const int32_t hi = (width - 1) * channels;
-        // Inside, cur equals total.
-        if (spec.divisor != 0 && spec.total != 0)
-            Interior3<true>(spec, rows, lo, hi, channels, result);
-        else
-            Interior3<false>(spec, rows, lo, hi, channels, result);
-        return;
-    }
     for (int32_t x = 0; x < width; ++x) {
-        if (spec.small)
+        if (x == left && right > left)
+            x = right;
+        if (x >= width)
+            break;
+        if (small)
             FilterPixel<int64_t>(spec, rows, width, channels, x, result);
         else
             FilterPixel<Wide>(spec, rows, width, channels, x, result);
     }
+    if (right <= left)
+        return;
+
+    Inner in;
+    const int32_t lo = left * channels;
+    in.count = (right - left) * channels;
+    for (int32_t t = 0; t < spec.taps; ++t) {
+        in.line[t] = rows[spec.tapRow[t]] + lo + (spec.tapColumn[t] - h) * channels;
+        in.weight[t] = spec.tapWeight[t];
+    }
+    // Inside, cur equals total.
+    in.divide = spec.divisor != 0 && spec.total != 0;
+    in.divisor = float(spec.divisor);
+    in.offset = int32_t(std::clamp<int64_t>(spec.offset, -2 * kFloatExact, 2 * kFloatExact));
+    InnerRow(in, spec.taps, 255 * spec.magnitude < kShortExact, result + lo);
 }

@@ -1,5 +1,6 @@
 // Smoothing kernel and one-dimensional blur; see gaussian_kernel.h for the rounding contract.
 #include "image/gaussian_kernel.h"
+#include "image/vector_loops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,14 +57,18 @@ BlurTaps LineTaps(int32_t p, int32_t n, int32_t length)
 
 namespace {
 
-inline uint8_t Rounded(float sum)
+inline int32_t Rounded(float sum)
 {
-    return uint8_t(std::min(int32_t(sum + 0.5f), 255));
+    return std::min(int32_t(sum + 0.5f), 255);
 }
 
+inline void Store(uint8_t* to, int32_t v) { *to = uint8_t(v); }
+inline void Store(float* to, int32_t v) { *to = float(v); }
+
 // Positions whose taps are cut by an end of the line.
-void BlurLineEdge(const uint8_t* source, uint8_t* result, int32_t p, int32_t n,
-                  int32_t channels, const float* weights, int32_t length)
+template <class Out>
+void BlurLineEdge(const uint8_t* source, Out* result, int32_t p, int32_t n, int32_t channels,
+                  const float* weights, int32_t length)
 {
     const BlurTaps t = LineTaps(p, n, length);
     float den = 0.0f;
@@ -73,14 +78,66 @@ void BlurLineEdge(const uint8_t* source, uint8_t* result, int32_t p, int32_t n,
         float num = 0.0f;
         for (int32_t k = 0; k < t.count; ++k)
             num += weights[t.weight + k] * float(source[size_t(t.first + k) * channels + c]);
-        result[size_t(p) * channels + c] = Rounded(num / den);
+        Store(result + size_t(p) * channels + c, Rounded(num / den));
     }
 }
 
-} // namespace
+// Positions whose taps cover the whole kernel: values lo .. hi - 1.
+template <class Out>
+[[gnu::always_inline]] inline void BlurInner(const uint8_t* source, Out* __restrict result,
+                                             int32_t lo, int32_t hi, int32_t channels,
+                                             const float* weights, int32_t length)
+{
+    const int32_t b = channels;
+    if (length == 3) {
+        const float w0 = weights[0], w1 = weights[1], w2 = weights[2];
+        for (int32_t i = lo; i < hi; ++i) {
+            float s = w0 * float(source[i - b]);
+            s += w1 * float(source[i]);
+            s += w2 * float(source[i + b]);
+            Store(result + i, Rounded(s));
+        }
+        return;
+    }
+    const int32_t m = length / 2;
+    for (int32_t i = lo; i < hi; ++i) {
+        const uint8_t* first = source + i - m * b;
+        float s = 0.0f;
+        for (int32_t k = 0; k < length; ++k)
+            s += weights[k] * float(first[k * b]);
+        Store(result + i, Rounded(s));
+    }
+}
 
-void BlurLine(const uint8_t* source, uint8_t* result, int32_t n, int32_t channels,
-              const float* weights, int32_t length)
+LENSORA_VECTOR_LOOP
+void BlurInnerBytes(const uint8_t* source, uint8_t* result, int32_t lo, int32_t hi,
+                    int32_t channels, const float* weights, int32_t length)
+{
+    BlurInner(source, result, lo, hi, channels, weights, length);
+}
+
+LENSORA_VECTOR_LOOP
+void BlurInnerFloats(const uint8_t* source, float* result, int32_t lo, int32_t hi,
+                     int32_t channels, const float* weights, int32_t length)
+{
+    BlurInner(source, result, lo, hi, channels, weights, length);
+}
+
+void BlurInnerAny(const uint8_t* source, uint8_t* result, int32_t lo, int32_t hi,
+                  int32_t channels, const float* weights, int32_t length)
+{
+    BlurInnerBytes(source, result, lo, hi, channels, weights, length);
+}
+
+void BlurInnerAny(const uint8_t* source, float* result, int32_t lo, int32_t hi,
+                  int32_t channels, const float* weights, int32_t length)
+{
+    BlurInnerFloats(source, result, lo, hi, channels, weights, length);
+}
+
+template <class Out>
+void BlurLineAny(const uint8_t* source, Out* result, int32_t n, int32_t channels,
+                 const float* weights, int32_t length)
 {
     const int32_t m = length / 2;
     if (n < length) {
@@ -92,42 +149,37 @@ void BlurLine(const uint8_t* source, uint8_t* result, int32_t n, int32_t channel
         BlurLineEdge(source, result, p, n, channels, weights, length);
     for (int32_t p = n - m; p < n; ++p)
         BlurLineEdge(source, result, p, n, channels, weights, length);
-
-    const int32_t lo = m * channels;
-    const int32_t hi = (n - m) * channels;
-    if (length == 3) {
-        const float w0 = weights[0], w1 = weights[1], w2 = weights[2];
-        const int32_t b = channels;
-        for (int32_t i = lo; i < hi; ++i) {
-            float s = w0 * float(source[i - b]);
-            s += w1 * float(source[i]);
-            s += w2 * float(source[i + b]);
-            result[i] = Rounded(s);
-        }
-        return;
-    }
-    for (int32_t i = lo; i < hi; ++i) {
-        const uint8_t* first = source + (i - lo);
-        float s = 0.0f;
-        for (int32_t k = 0; k < length; ++k)
-            s += weights[k] * float(first[k * channels]);
-        result[i] = Rounded(s);
-    }
+    BlurInnerAny(source, result, m * channels, (n - m) * channels, channels, weights, length);
 }
 
-void BlurAcross(const uint8_t* const* lines, const float* weights, int32_t count, bool full,
-                uint8_t* result, int32_t bytes)
+} // namespace
+
+void BlurLine(const uint8_t* source, uint8_t* result, int32_t n, int32_t channels,
+              const float* weights, int32_t length)
+{
+    BlurLineAny(source, result, n, channels, weights, length);
+}
+
+void BlurLine(const uint8_t* source, float* result, int32_t n, int32_t channels,
+              const float* weights, int32_t length)
+{
+    BlurLineAny(source, result, n, channels, weights, length);
+}
+
+LENSORA_VECTOR_LOOP
+void BlurAcross(const float* const* lines, const float* weights, int32_t count, bool full,
+                uint8_t* __restrict result, int32_t bytes)
 {
     if (full && count == 3) {
-        const uint8_t* l0 = lines[0];
-        const uint8_t* l1 = lines[1];
-        const uint8_t* l2 = lines[2];
+        const float* l0 = lines[0];
+        const float* l1 = lines[1];
+        const float* l2 = lines[2];
         const float w0 = weights[0], w1 = weights[1], w2 = weights[2];
         for (int32_t i = 0; i < bytes; ++i) {
-            float s = w0 * float(l0[i]);
-            s += w1 * float(l1[i]);
-            s += w2 * float(l2[i]);
-            result[i] = Rounded(s);
+            float s = w0 * l0[i];
+            s += w1 * l1[i];
+            s += w2 * l2[i];
+            result[i] = uint8_t(Rounded(s));
         }
         return;
     }
@@ -135,8 +187,8 @@ void BlurAcross(const uint8_t* const* lines, const float* weights, int32_t count
         for (int32_t i = 0; i < bytes; ++i) {
             float s = 0.0f;
             for (int32_t k = 0; k < count; ++k)
-                s += weights[k] * float(lines[k][i]);
-            result[i] = Rounded(s);
+                s += weights[k] * lines[k][i];
+            result[i] = uint8_t(Rounded(s));
         }
         return;
     }
@@ -146,7 +198,7 @@ void BlurAcross(const uint8_t* const* lines, const float* weights, int32_t count
     for (int32_t i = 0; i < bytes; ++i) {
         float num = 0.0f;
         for (int32_t k = 0; k < count; ++k)
-            num += weights[k] * float(lines[k][i]);
-        result[i] = Rounded(num / den);
+            num += weights[k] * lines[k][i];
+        result[i] = uint8_t(Rounded(num / den));
     }
 }

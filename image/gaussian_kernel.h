@@ -26,13 +26,16 @@ struct BlurTaps {
 };
 BlurTaps LineTaps(int32_t p, int32_t n, int32_t length);
 
-// Blurs a line of n positions of `channels` interleaved byte channels (n * channels bytes in
-// `source` and `result`, which must not overlap).
+// Blurs a line of n positions of `channels` interleaved byte channels (n * channels values in
+// `source` and `result`, which must not overlap). The float form stores the same whole-number
+// results as floats, ready for BlurAcross.
 void BlurLine(const uint8_t* source, uint8_t* result, int32_t n, int32_t channels,
               const float* weights, int32_t length);
+void BlurLine(const uint8_t* source, float* result, int32_t n, int32_t channels,
+              const float* weights, int32_t length);
 
-// One result line of `bytes` bytes from `count` source lines (the taps of one position along
-// the other direction), weighted weights[0 .. count - 1]. `full` means the taps cover the
-// whole kernel (no division).
-void BlurAcross(const uint8_t* const* lines, const float* weights, int32_t count, bool full,
+// The blur along the other direction: one result line of `bytes` values from `count` lines
+// of whole numbers 0 .. 255 (the taps of one position), weighted weights[0 .. count - 1].
+// `full` means the taps cover the whole kernel (no division).
+void BlurAcross(const float* const* lines, const float* weights, int32_t count, bool full,
                 uint8_t* result, int32_t bytes);

@@ -1,6 +1,7 @@
 // CPicture colour operations: Invert, GrayScale, Threshold and Histogram.
 #include "image/picture.h"
 #include "image/pixel_row.h"
+#include "image/vector_loops.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 namespace {
 
 // Gray levels of `width` blue-green-red pixels.
+LENSORA_VECTOR_LOOP
 void GrayRow24(const uint8_t* source, uint8_t* result, int32_t width)
 {
     for (int32_t x = 0; x < width; ++x) {

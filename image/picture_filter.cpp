@@ -15,14 +15,6 @@ bool CPicture::Filter(const int32_t* kernel, int32_t size, int32_t divisor, int3
     FilterSpec spec;
     if (!PrepareFilter(spec, kernel, size, divisor, offset))
         return false;
-
-    // Every result pixel is written, so the copy needs no pixels.
-    CPicture temp;
-    temp.Copy(*this, false);
-    if (!temp.IsValid()) {
-        SetLastError(temp.GetLastError());
-        return false;
-    }
     const int32_t width = GetWidth();
     const int32_t height = GetHeight();
     const int32_t h = size / 2;
@@ -32,23 +24,40 @@ bool CPicture::Filter(const int32_t* kernel, int32_t size, int32_t divisor, int3
 
     if (GetBpp() == 24 || IsGrayScale()) {
         // Raw bytes: blue, green, red channels, or the gray levels of an identity palette.
+        // Results are written over the rows in place; each row is first saved in a ring that
+        // keeps the original rows y - h .. y for the rows still to come.
         const int32_t channels = GetBpp() == 24 ? 3 : 1;
         const size_t used = size_t(width) * channels;
+        const int32_t keep = int32_t(std::min<int64_t>(h, height - 1)) + 1;
+        std::unique_ptr<uint8_t[]> saved(new (std::nothrow) uint8_t[used * size_t(keep)]);
+        if (!saved)
+            return false;
         for (int32_t y = 0; y < height; ++y) {
+            uint8_t* row = bits + size_t(y) * stride;
+            std::memcpy(saved.get() + used * size_t(y % keep), row, used);
             for (int32_t i = 0; i < size; ++i) {
                 const int64_t r = int64_t(y) + i - h;
-                rows[i] = (r >= 0 && r < height) ? bits + size_t(r) * stride : nullptr;
+                if (r < 0 || r >= height)
+                    rows[i] = nullptr;
+                else if (r <= y)
+                    rows[i] = saved.get() + used * size_t(r % keep);
+                else
+                    rows[i] = bits + size_t(r) * stride;
             }
-            uint8_t* out = temp.bits + size_t(y) * temp.stride;
-            FilterRow(spec, rows.get(), width, channels, out);
-            std::memset(out + used, 0, temp.stride - used);
+            FilterRow(spec, rows.get(), width, channels, row);
         }
-        Transfer(temp);
         return true;
     }
 
     // Palette pictures: per channel on the pixels' colours, each result colour stored as the
-    // nearest palette entry. Colour rows are expanded into a ring of at most `size` rows.
+    // nearest palette entry of a copy. Colour rows are expanded into a ring of at most `size`
+    // rows.
+    CPicture temp;
+    temp.Copy(*this, false);
+    if (!temp.IsValid()) {
+        SetLastError(temp.GetLastError());
+        return false;
+    }
     const int32_t slots = int32_t(std::min<int64_t>(size, height));
     const size_t rowBytes = size_t(width) * 3;
     std::unique_ptr<uint8_t[]> ring(new (std::nothrow) uint8_t[rowBytes * (size_t(slots) + 1)]);
@@ -98,10 +107,9 @@ bool CPicture::GaussianBlur(float radius)
         return false;
     const int32_t length = int32_t(kernel.size());
 
-    // Palette pictures other than identity gray are blurred as 24-bit colour and mapped back
-    // to their own palette at the end; this picture stays untouched until then.
+    // Palette pictures other than identity gray are blurred as a 24-bit colour copy and
+    // mapped back to their own palette at the end; this picture stays untouched until then.
     const bool direct = GetBpp() == 24 || IsGrayScale();
-    const CPicture* source = this;
     CPicture expanded;
     if (!direct) {
         expanded.Copy(*this, true);
@@ -109,23 +117,19 @@ bool CPicture::GaussianBlur(float radius)
             SetLastError(expanded.GetLastError());
             return false;
         }
-        source = &expanded;
     }
-    CPicture result;
-    result.Copy(*source, false);
-    if (!result.IsValid()) {
-        SetLastError(result.GetLastError());
-        return false;
-    }
+    CPicture& target = direct ? *this : expanded;
 
-    // Rows are blurred into a ring of row results, which the columns then read.
+    // Rows are blurred into a ring of row results (whole numbers kept as floats); the column
+    // pass reads the ring and writes each result row over its source row, which by then has
+    // already been blurred into the ring.
     const int32_t width = GetWidth();
     const int32_t height = GetHeight();
-    const int32_t channels = source->GetBpp() == 24 ? 3 : 1;
+    const int32_t channels = target.GetBpp() == 24 ? 3 : 1;
     const size_t rowBytes = size_t(width) * channels;
     const int32_t slots = std::min(length, height);
-    std::unique_ptr<uint8_t[]> ring(new (std::nothrow) uint8_t[rowBytes * size_t(slots)]);
-    std::unique_ptr<const uint8_t*[]> lines(new (std::nothrow) const uint8_t*[size_t(slots)]);
+    std::unique_ptr<float[]> ring(new (std::nothrow) float[rowBytes * size_t(slots)]);
+    std::unique_ptr<const float*[]> lines(new (std::nothrow) const float*[size_t(slots)]);
     if (!ring || !lines)
         return false;
 
@@ -133,22 +137,22 @@ bool CPicture::GaussianBlur(float radius)
     for (int32_t y = 0; y < height; ++y) {
         const BlurTaps t = LineTaps(y, height, length);
         for (; nextRow < t.first + t.count; ++nextRow) {
-            BlurLine(source->bits + size_t(nextRow) * source->stride,
+            BlurLine(target.bits + size_t(nextRow) * target.stride,
                      ring.get() + rowBytes * size_t(nextRow % slots), width, channels,
                      kernel.data(), length);
         }
         for (int32_t k = 0; k < t.count; ++k)
             lines[k] = ring.get() + rowBytes * size_t((t.first + k) % slots);
-        uint8_t* out = result.bits + size_t(y) * result.stride;
-        BlurAcross(lines.get(), kernel.data() + t.weight, t.count, t.count == length, out,
-                   int32_t(rowBytes));
-        std::memset(out + rowBytes, 0, result.stride - rowBytes);
+        BlurAcross(lines.get(), kernel.data() + t.weight, t.count, t.count == length,
+                   target.bits + size_t(y) * target.stride, int32_t(rowBytes));
     }
 
-    if (!direct && !result.DecreaseBpp(GetBpp(), GetPalette())) {
-        SetLastError(result.GetLastError());
-        return false;
+    if (!direct) {
+        if (!expanded.DecreaseBpp(GetBpp(), GetPalette())) {
+            SetLastError(expanded.GetLastError());
+            return false;
+        }
+        Transfer(expanded);
     }
-    Transfer(result);
     return true;
 }

@@ -1,6 +1,7 @@
 // CPicture geometry: Flip, Mirror and the two quarter turns, at 1, 4, 8 and 24 bits.
 #include "image/picture.h"
 #include "image/pixel_row.h"
+#include "image/vector_loops.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,7 @@ namespace {
 // Side of the square tiles of result pixels the quarter turns walk.
 constexpr int32_t kTile = 64;
 
+LENSORA_VECTOR_LOOP
 void MirrorRow24(const uint8_t* source, uint8_t* result, int32_t width)
 {
     const uint8_t* from = source + 3 * size_t(width - 1);
@@ -22,6 +24,7 @@ void MirrorRow24(const uint8_t* source, uint8_t* result, int32_t width)
     }
 }
 
+LENSORA_VECTOR_LOOP
 void MirrorRow8(const uint8_t* source, uint8_t* result, int32_t width)
 {
     const uint8_t* last = source + (width - 1);

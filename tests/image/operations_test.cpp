@@ -689,11 +689,17 @@ TEST(OperationsTest, FilterMatchesPerPixelDefinition)
         int size, divisor, offset;
     };
     std::mt19937 rng(77);
-    std::vector<int32_t> random3(9), random5(25);
+    std::vector<int32_t> random3(9), random5(25), large3(9), huge3(9), sparse7(49, 0);
     for (auto& w : random3)
         w = int32_t(rng() % 21) - 8;
     for (auto& w : random5)
         w = int32_t(rng() % 11) - 5;
+    for (auto& w : large3)
+        w = int32_t(rng() % 801) - 400;
+    for (auto& w : huge3)
+        w = int32_t(rng() % 2000001) - 1000000;
+    for (int i = 0; i < 6; ++i)
+        sparse7[rng() % 49] = int32_t(rng() % 31) - 15;
     const Kernel kernels[] = {
         {kSharpen, 3, 7, 0},
         {kEmboss, 3, -1, 127},
@@ -702,6 +708,9 @@ TEST(OperationsTest, FilterMatchesPerPixelDefinition)
         {random3, 3, -5, 300},     // negative divisor, offset beyond the range
         {{0, 1, 0, 1, -4, 1, 0, 1, 0}, 3, 1, 128},  // weights adding up to 0
         {random5, 5, 9, 20},
+        {large3, 3, 3001, 128},    // sums beyond 16 bits
+        {huge3, 3, 1 << 23, 128},  // sums beyond 24 bits
+        {sparse7, 7, 2, 60},       // few nonzero weights in a larger kernel
         {{2, 3, 1, 4}, 2, 4, 0},   // even size: taps -1 .. 0
     };
     uint32_t seed = 600;
