@@ -24,11 +24,17 @@ protected:
 
     CommandResult Tool(const std::string& args) const { return RunCommand(kTool + " " + args); }
 
-    // Makes a fixture with ImageMagick; `spec` is everything between convert and the output.
-    std::string Make(const std::string& spec, const std::string& name) const
+    // Makes a fixture with ImageMagick; `spec` is everything between convert and the output,
+    // a trailing "BMP3:" is the output format prefix.
+    std::string Make(std::string spec, const std::string& name) const
     {
         const std::string out = Path(name);
-        const CommandResult r = RunCommand(ImageMagick() + " " + spec + " " + ShellQuote(out));
+        std::string prefix;
+        if (spec.ends_with("BMP3:")) {
+            prefix = "BMP3:";
+            spec.resize(spec.size() - prefix.size());
+        }
+        const CommandResult r = RunCommand(ImageMagick() + " " + spec + " " + ShellQuote(prefix + out));
         EXPECT_EQ(r.status, 0) << r.err;
         return out;
     }
@@ -59,7 +65,7 @@ TEST_F(LensoraPictureTest, InfoPrintsSizeAndDepthByFileName)
         std::string spec, name, expected;
     } cases[] = {
         {"-size 7x5 xc:orange -type TrueColor", "a.bmp", "7 5 24\n"},
-        {"-size 9x4 gradient: -type Grayscale BMP3:", "g.bmp", "9 4 8\n"},
+        {"-size 9x4 gradient: -type Palette BMP3:", "g.bmp", "9 4 4\n"},  // four grays: 4 bits
         {"-size 33x17 plasma:fractal -quality 80", "c.jpg", "33 17 24\n"},
         {"-size 16x8 gradient: -colorspace Gray -quality 80", "g.jpg", "16 8 8\n"},
         // A BMP named .jpg loads through the fallback to format detection.
@@ -105,7 +111,7 @@ TEST_F(LensoraPictureTest, ApplyRunsEachOperation)
     // 3 x 2: top row red green blue, bottom row white black gray.
     const std::string in = Make("-size 3x2 xc:white -fill red -draw 'point 0,0' -fill lime "
                                 "-draw 'point 1,0' -fill blue -draw 'point 2,0' -fill black "
-                                "-draw 'point 1,1' -fill gray50 -draw 'point 2,1' -type TrueColor BMP3:",
+                                "-draw 'point 1,1' -fill 'rgb(128,128,128)' -draw 'point 2,1' -type TrueColor BMP3:",
                                 "in.bmp");
     auto px = [](int r, int g, int b) { return std::string{char(r), char(g), char(b)}; };
     const std::string red = px(255, 0, 0), lime = px(0, 255, 0), blue = px(0, 0, 255),
