@@ -216,13 +216,24 @@ BitMasks ReadMasks(CByteStream& stream)
     return BitMasks{Le32(raw), Le32(raw + 4), Le32(raw + 8)};
 }
 
-// value >> shift for shift >= 0, value << -shift otherwise; 0 once every bit has left.
-uint32_t ShiftRight(uint32_t value, int shift)
-{
-    if (shift >= 32 || shift <= -32)
-        return 0;
-    return shift >= 0 ? value >> shift : value << -shift;
-}
+// One colour channel of a bit-field pixel: the mask, where its lowest bit lies and how many
+// bits it spans. A zero mask gives a channel that is always 0.
+struct Channel {
+    uint32_t mask;
+    int shift;
+    int width;
+
+    explicit Channel(uint32_t m)
+        : mask(m), shift(m ? std::countr_zero(m) : 0), width(std::bit_width(m >> shift)) {}
+
+    // The channel of `pixel` as 8 bits: narrower channels fill the upper bits, wider ones
+    // keep their upper 8 bits (5 bits 11111 -> 248, 6 bits 111111 -> 252).
+    uint8_t operator()(uint32_t pixel) const
+    {
+        const uint32_t value = (pixel & mask) >> shift;
+        return uint8_t(width <= 8 ? value << (8 - width) : value >> (width - 8));
+    }
+};
 
 // Widens 16-bit rows (sourceStride bytes each) held at the start of `bits` into 24-bit rows of
 // `stride` bytes, in place: the rows and pixels are processed from the last to the first, and
@@ -230,47 +241,33 @@ uint32_t ShiftRight(uint32_t value, int shift)
 void Widen16(uint8_t* bits, size_t sourceStride, size_t stride, uint32_t width, uint32_t height,
              const BitMasks& m)
 {
-    const int nr = std::popcount(m.red);
-    const int ng = std::popcount(m.green);
-    const int nb = std::popcount(m.blue);
-    const int blueShift = nr - 8;
-    const int greenShift = nr + ng - 8;
-    const int redShift = nr + ng + nb - 8;
+    const Channel red(m.red), green(m.green), blue(m.blue);
     for (uint32_t y = height; y-- > 0;) {
         const uint8_t* source = bits + y * sourceStride;
         uint8_t* target = bits + y * stride;
         for (uint32_t x = width; x-- > 0;) {
             const uint32_t w = Le16(source + 2 * size_t(x));
             uint8_t* p = target + 3 * size_t(x);
-            p[0] = uint8_t(ShiftRight(w & m.blue, blueShift));
-            p[1] = uint8_t(ShiftRight(w & m.green, greenShift));
-            p[2] = uint8_t(ShiftRight(w & m.red, redShift));
+            p[0] = blue(w);
+            p[1] = green(w);
+            p[2] = red(w);
         }
     }
-}
-
-// Byte of a 32-bit pixel a mask selects: the number of 8-bit steps the mask reaches above
-// its lowest byte (0xFF -> 0, 0xFF00 -> 1, ...).
-int MaskByte(uint32_t mask)
-{
-    return (mask >> 8 ? 1 : 0) + (mask >> 16 ? 1 : 0) + (mask >> 24 ? 1 : 0);
 }
 
 // Narrows packed 32-bit pixels (width * 4 bytes per row) into 24-bit rows of `stride` bytes.
 void Narrow32(const uint8_t* source, uint8_t* bits, size_t stride, uint32_t width,
               uint32_t height, const BitMasks& m)
 {
-    const int b = MaskByte(m.blue);
-    const int g = MaskByte(m.green);
-    const int r = MaskByte(m.red);
-    const bool hasB = m.blue != 0, hasG = m.green != 0, hasR = m.red != 0;
-    for (uint32_t y = height; y-- > 0;) {
+    const Channel red(m.red), green(m.green), blue(m.blue);
+    for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* in = source + size_t(y) * width * 4;
         uint8_t* out = bits + size_t(y) * stride;
         for (uint32_t x = 0; x < width; ++x, in += 4, out += 3) {
-            out[0] = hasB ? in[b] : 0;
-            out[1] = hasG ? in[g] : 0;
-            out[2] = hasR ? in[r] : 0;
+            const uint32_t pixel = Le32(in);
+            out[0] = blue(pixel);
+            out[1] = green(pixel);
+            out[2] = red(pixel);
         }
     }
 }

@@ -79,14 +79,16 @@ bool CPicture::Load(const char* path, uint32_t type_)
 
 namespace {
 
-// Decodes with codec `Codec` into `target`; the target changes only on success.
+// Decodes with codec `Codec` into `target`; the target changes only on success. On failure
+// the codec's message is left in `error`.
 template <class Codec>
-bool DecodeWith(CPicture& target, CByteStream* stream, Codec& codec)
+bool DecodeWith(CPicture& target, CByteStream* stream, std::string& error)
 {
+    Codec codec;
     codec.CopyAttributes(target);
     if (codec.Decode(stream) && target.Transfer(codec))
         return true;
-    target.SetLastError(codec.GetLastError());
+    error = codec.GetLastError();
     return false;
 }
 
@@ -98,28 +100,25 @@ bool CPicture::Decode(CByteStream* stream, uint32_t type_)
         SetLastError("null file handler");
         return false;
     }
+    std::string error;
     switch (type_) {
-    case PICTURE_TYPE_BMP: {
-        CPictureBMP codec;
-        return DecodeWith(*this, stream, codec);
-    }
-    case PICTURE_TYPE_JPG: {
-        CPictureJPG codec;
-        return DecodeWith(*this, stream, codec);
-    }
+    case PICTURE_TYPE_BMP:
+        if (DecodeWith<CPictureBMP>(*this, stream, error))
+            return true;
+        SetLastError(error.c_str());
+        return false;
+    case PICTURE_TYPE_JPG:
+        if (DecodeWith<CPictureJPG>(*this, stream, error))
+            return true;
+        SetLastError(error.c_str());
+        return false;
     case PICTURE_TYPE_UNKNOWN: {
         const int32_t position = stream->Tell();
-        {
-            CPictureBMP codec;
-            if (DecodeWith(*this, stream, codec))
-                return true;
-        }
+        if (DecodeWith<CPictureBMP>(*this, stream, error))
+            return true;
         stream->Seek(position, 0);
-        {
-            CPictureJPG codec;
-            if (DecodeWith(*this, stream, codec))
-                return true;
-        }
+        if (DecodeWith<CPictureJPG>(*this, stream, error))
+            return true;
         stream->Seek(position, 0);
         break;
     }
