@@ -1,0 +1,289 @@
+// The main window's pure parts: control placement, status pane edges and texts, the command
+// table and the menu, toolbar and string tables.
+#include "app/cmaindlg.h"
+#include "app/command_table.h"
+#include "app/control_layout.h"
+#include "app/status_pane_text.h"
+#include "app/window_messages.h"
+#include "platform/app_messages.h"
+#include "resources/menu_131.h"
+#include "resources/string_table.h"
+#include "resources/toolbar_211.h"
+#include "settings/language_commands.h"
+#include "settings/menu_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+struct Expected {
+    int id;
+    int x, y, width, height;
+};
+
+struct LayoutCase {
+    int w, h;
+    std::vector<Expected> controls;
+};
+
+// Worked by hand from the placement rules for three client sizes.
+const LayoutCase kLayoutCases[] = {
+    {1016, 680,
+     {{1000, 10, 30, 165, 440},
+      {1001, 10, 480, 165, 160},
+      {1002, 180, 30, 826, 610},
+      {1041, 278, 100, 640, 480},
+      {1045, 430, 602, -1, -1},
+      {1046, 490, 602, -1, -1},
+      {1044, 550, 602, -1, -1},
+      {1040, 610, 602, -1, -1},
+      {1043, 645, 602, -1, -1},
+      {1047, 670, 602, -1, -1},
+      {1048, 730, 602, -1, -1},
+      {1042, 425, 570, 360, 25},
+      {1004, 880, 3, 60, 23},
+      {1006, 946, 3, 60, 23}}},
+    // Odd sizes: every half truncates.
+    {1279, 731,
+     {{1000, 10, 30, 165, 491},
+      {1001, 10, 531, 165, 160},
+      {1002, 180, 30, 1089, 661},
+      {1041, 409, 125, 640, 480},
+      {1045, 562, 653, -1, -1},
+      {1046, 622, 653, -1, -1},
+      {1044, 682, 653, -1, -1},
+      {1040, 742, 653, -1, -1},
+      {1043, 777, 653, -1, -1},
+      {1047, 802, 653, -1, -1},
+      {1048, 862, 653, -1, -1},
+      {1042, 557, 621, 360, 25},
+      {1004, 1143, 3, 60, 23},
+      {1006, 1209, 3, 60, 23}}},
+    // Smaller than the video frame: halves of negative numbers truncate toward zero.
+    {100, 151,
+     {{1000, 10, 30, 165, -89},
+      {1001, 10, -49, 165, 160},
+      {1002, 180, 30, -90, 81},
+      {1041, -180, -165, 640, 480},
+      {1045, -27, 73, -1, -1},
+      {1046, 32, 73, -1, -1},
+      {1044, 92, 73, -1, -1},
+      {1040, 152, 73, -1, -1},
+      {1043, 187, 73, -1, -1},
+      {1047, 212, 73, -1, -1},
+      {1048, 272, 73, -1, -1},
+      {1042, -32, 41, 360, 25},
+      {1004, -36, 3, 60, 23},
+      {1006, 30, 3, 60, 23}}},
+};
+
+TEST(ControlLayout, PlacesEveryControlByTheTable)
+{
+    for (const LayoutCase& c : kLayoutCases) {
+        const auto placements = PlaceControls(c.w, c.h);
+        ASSERT_EQ(placements.size(), c.controls.size());
+        for (const Expected& e : c.controls) {
+            SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " control " << e.id);
+            const ControlPlacement* p = FindPlacement(placements, e.id);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->x, e.x);
+            EXPECT_EQ(p->y, e.y);
+            EXPECT_EQ(p->width, e.width);
+            EXPECT_EQ(p->height, e.height);
+        }
+    }
+}
+
+TEST(ControlLayout, VideoFrameSitsRightOfTheCentre)
+{
+    // Its centre lies 90 pixels right of the client area's centre, at the vertical centre.
+    for (int w : {800, 1016, 1280, 1920}) {
+        for (int h : {600, 680, 1040}) {
+            const auto placements = PlaceControls(w, h);
+            const ControlPlacement* p = FindPlacement(placements, IDC_VIDEO_FRAME);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->x + p->width / 2, w / 2 + 90);
+            EXPECT_EQ(p->y + p->height / 2, h / 2);
+        }
+    }
+}
+
+TEST(ControlLayout, UnknownControlHasNoPlacement)
+{
+    const auto placements = PlaceControls(800, 600);
+    EXPECT_EQ(FindPlacement(placements, 1003), nullptr);
+}
+
+TEST(StatusPanes, RightEdgesAreTenthsOfTheWidth)
+{
+    EXPECT_EQ(StatusPaneEdges(1016), (std::array<int, 4>{101, 203, 304, -1}));
+    EXPECT_EQ(StatusPaneEdges(1280), (std::array<int, 4>{128, 256, 384, -1}));
+    EXPECT_EQ(StatusPaneEdges(9), (std::array<int, 4>{0, 1, 2, -1}));
+}
+
+TEST(StatusPanes, TextsForPictureClipAndOtherFiles)
+{
+    const struct {
+        const char* path;
+        double zoom;
+        bool change;
+        const char* name;
+        const char* size;
+        const char* ratio;
+    } cases[] = {
+        {"/home/u/Documents/Lensora files/Picture/IMG_0001.JPG", 1.0, true, "IMG_0001.JPG",
+         "640X480", "Ratio:100%"},
+        {"/p/small.jpg", 1.5, true, "small.jpg", "640X480", "Ratio:150%"},
+        {"/p/tiny.Jpg", 0.25, true, "tiny.Jpg", "640X480", "Ratio:25%"},
+        {"/p/clip0001.AVI", 2.0, true, "clip0001.AVI", "", ""},
+        {"/p/clipavi", 1.0, true, "clipavi", "", ""},
+        {"/p/notes.txt", 1.0, false, "", "", ""},
+        {"", 1.0, false, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const StatusPaneTexts t =
+            ComputeStatusPaneTexts(QString::fromUtf8(c.path), QStringLiteral("640X480"), c.zoom);
+        EXPECT_EQ(t.change, c.change);
+        EXPECT_EQ(t.fileName.toStdString(), c.name);
+        EXPECT_EQ(t.size.toStdString(), c.size);
+        EXPECT_EQ(t.ratio.toStdString(), c.ratio);
+    }
+}
+
+TEST(CommandTable, HasAllSixtyFourEntriesOnceEach)
+{
+    const auto table = CMainDlg::CommandTable();
+    EXPECT_EQ(table.size(), 64u);
+    std::set<std::tuple<int, int, int>> keys;
+    for (const CommandRoute& route : table) {
+        EXPECT_NE(route.handler, nullptr);
+        keys.insert({static_cast<int>(route.kind), route.id, route.code});
+    }
+    EXPECT_EQ(keys.size(), table.size());
+}
+
+TEST(CommandTable, RoutesEveryMenuToolbarAndPlayerCommand)
+{
+    const auto table = CMainDlg::CommandTable();
+    std::set<int> commands;
+    for (const MenuPopupEntry& popup : kMenu131) {
+        for (const MenuItemEntry& item : popup.items) {
+            if (item.commandId != 0)
+                commands.insert(item.commandId);
+        }
+    }
+    EXPECT_EQ(commands.size(), 41u);
+    for (int id : kToolbar211) {
+        if (id != 0)
+            commands.insert(id);
+    }
+    EXPECT_EQ(commands.size(), 41u) << "every toolbar command is in the menu too";
+    for (int id : {1040, 1043, 1044, 1045, 1046, 1047, 1048})
+        commands.insert(id);
+    for (int id : commands)
+        EXPECT_NE(FindRoute(table, RouteKind::Command, id), nullptr) << id;
+
+    EXPECT_NE(FindRoute(table, RouteKind::Notify, 1004, EN_CHANGE), nullptr);
+    EXPECT_NE(FindRoute(table, RouteKind::Notify, 1000, TVN_SELCHANGED), nullptr);
+    EXPECT_NE(FindRoute(table, RouteKind::Notify, 1000, NM_DBLCLK), nullptr);
+    EXPECT_NE(FindRoute(table, RouteKind::Notify, 1000, NM_RCLICK), nullptr);
+    EXPECT_NE(FindRoute(table, RouteKind::Notify, 0, TTN_NEEDTEXT), nullptr);
+    for (uint32_t message : {WM_TIMER, WM_HSCROLL, WM_PLAYER_EVENT, WM_APP_MEASURE_END,
+                             WM_ERASEBKGND, WM_NCLBUTTONDBLCLK, WM_SYSCOMMAND, WM_PAINT,
+                             WM_QUERYDRAGICON, WM_GETMINMAXINFO, WM_CLOSE})
+        EXPECT_NE(FindRoute(table, RouteKind::Message, static_cast<int>(message)), nullptr)
+            << message;
+    EXPECT_EQ(FindRoute(table, RouteKind::Command, 32791), nullptr);
+    EXPECT_EQ(FindRoute(table, RouteKind::Message, static_cast<int>(WM_APP_CALIBRATED)), nullptr);
+}
+
+TEST(CommandTable, CommandSetLeavesOutClearCalibrationAndThreeLanguages)
+{
+    const std::set<int> set(kCommandSet.begin(), kCommandSet.end());
+    EXPECT_EQ(set.size(), 37u);
+    for (int id : {32825, 32822, 32823, 32824})
+        EXPECT_EQ(set.count(id), 0u) << id;
+    for (int id = 32793; id <= 32801; ++id)
+        EXPECT_EQ(set.count(id), 1u) << id;
+}
+
+TEST(MenuTable, SeparatorsAtTheFixedPositions)
+{
+    const std::vector<std::vector<int>> separators = {
+        {2, 4, 7}, {2, 5, 8, 11}, {2, 4}, {1, 5, 9, 12, 15}, {}, {}};
+    const std::vector<size_t> sizes = {9, 13, 6, 18, 7, 2};
+    for (size_t m = 0; m < kMenu131.size(); ++m) {
+        ASSERT_EQ(kMenu131[m].items.size(), sizes[m]) << m;
+        for (size_t i = 0; i < kMenu131[m].items.size(); ++i) {
+            const bool isSeparator = kMenu131[m].items[i].commandId == 0;
+            const bool expected = std::count(separators[m].begin(), separators[m].end(),
+                                             static_cast<int>(i)) > 0;
+            EXPECT_EQ(isSeparator, expected) << "menu " << m << " position " << i;
+        }
+    }
+}
+
+TEST(MenuTable, EveryTextRowNamesTheItemAtItsPosition)
+{
+    size_t itemRows = 0;
+    for (const MenuTextEntry& row : MenuTextTable()) {
+        if (row.menu < 0) {
+            EXPECT_LT(row.position, 6);
+            EXPECT_EQ(row.commandId, 0);
+            continue;
+        }
+        ++itemRows;
+        ASSERT_LT(row.menu, 6);
+        const auto& items = kMenu131[static_cast<size_t>(row.menu)].items;
+        ASSERT_LT(static_cast<size_t>(row.position), items.size());
+        EXPECT_EQ(items[static_cast<size_t>(row.position)].commandId, row.commandId)
+            << row.key;
+    }
+    EXPECT_EQ(itemRows, 41u) << "one row per item, none for the separators";
+}
+
+TEST(ToolbarTable, TwentySixButtonsAndThreeSeparatorsInOrder)
+{
+    const std::array<int, 29> expected = {
+        32807, 32821, 32786, 32805, 32804, 0,     32776, 32777, 32778, 32780,
+        32781, 32782, 32783, 32779, 32784, 32785, 0,     32793, 32794, 32795,
+        32796, 32799, 32800, 32789, 32792, 32790, 0,     32825, 32803};
+    EXPECT_EQ(kToolbar211, expected);
+}
+
+TEST(StringTable, EnglishNamesAndMissingEntries)
+{
+    EXPECT_STREQ(StringTableText(32776), "Measurement Line");
+    EXPECT_STREQ(StringTableText(32797), "Rotate 90°CW");
+    EXPECT_STREQ(StringTableText(32815), "ChineseT");
+    EXPECT_STREQ(StringTableText(32825), "Clear Calibration data");
+    for (int id : {32822, 32823, 32824, 32791, 0})
+        EXPECT_EQ(StringTableText(id), nullptr) << id;
+    for (int id : kToolbar211) {
+        if (id != 0) {
+            EXPECT_NE(StringTableText(id), nullptr) << id;
+        }
+    }
+}
+
+TEST(LanguageCommands, SevenCommandsWithTheirLanguagePairs)
+{
+    const struct {
+        int id;
+        uint32_t primary, sub;
+    } cases[] = {{32814, 9, 0},  {32813, 17, 0}, {32816, 4, 2},  {32815, 4, 1},
+                 {32822, 18, 0}, {32823, 25, 0}, {32824, 10, 0}};
+    for (const auto& c : cases) {
+        const LanguageCommand* command = FindLanguageCommand(c.id);
+        ASSERT_NE(command, nullptr) << c.id;
+        EXPECT_EQ(command->primary, c.primary);
+        EXPECT_EQ(command->sub, c.sub);
+    }
+    EXPECT_EQ(FindLanguageCommand(32807), nullptr);
+}
+
+}  // namespace

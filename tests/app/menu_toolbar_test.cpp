@@ -1,0 +1,461 @@
+// The main window's menu, toolbar, tooltips, language commands, Help and About offscreen.
+#include "tests/app/test_window.h"
+
+#include "app/app_globals.h"
+#include "app/caboutdlg.h"
+#include "app/capp.h"
+#include "app/command_ids.h"
+#include "app/command_table.h"
+#include "app/ctoolbar.h"
+#include "app/main_menu.h"
+#include "app/window_messages.h"
+#include "resources/lensora_resources.h"
+#include "settings/settings_store.h"
+#include "settings/text_lookup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QUtf8StringView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+using Item = std::pair<int, const char*>;  // command id (0: separator) and shown text
+
+const QList<QList<Item>> kDefaultMenu = {
+    {{32807, "Load..."}, {32821, "Open Folder"}, {0, ""}, {32786, "Save As"}, {0, ""},
+     {32805, "Undo"}, {32804, "Redo"}, {0, ""}, {32787, "Exit"}},
+    {{32793, "Zoom In"}, {32794, "Zoom Out"}, {0, ""}, {32795, "Flip Horizontal"},
+     {32796, "Flip Vertical"}, {0, ""}, {32797, "Rotate 90°W"}, {32798, "Rotate 90°CW"},
+     {0, ""}, {32799, "Sharp"}, {32800, "Soft"}, {0, ""}, {32801, "Emboss"}},
+    {{32788, "Threshold"}, {32789, "Grayscale"}, {0, ""}, {32792, "Invert"}, {0, ""},
+     {32790, "Histogram"}},
+    {{32803, "Measurement Calibration"}, {0, ""}, {32776, "Measurement Line"},
+     {32777, "Measurement Continuous Line"}, {32778, "Measurement Dot-Line"}, {0, ""},
+     {32780, "Measurement Radius Circle"}, {32781, "Measurement Diameter Circle"},
+     {32782, "Measurement Three Point Circle"}, {0, ""}, {32783, "Measurement Arc"},
+     {32779, "Measurement Polygon"}, {0, ""}, {32784, "Measurement Three points Angle"},
+     {32785, "Measurement Four Points Angle"}, {0, ""}, {32820, "Setting"},
+     {32825, "Clear Calibration data"}},
+    {{32814, "English(English)"}, {32813, "Japanese(Japanese)"},
+     {32816, "ChineseS(ChineseS)"}, {32815, "ChineseT(ChineseT)"}, {32822, "Korean(Korean)"},
+     {32823, "Russian(Russian)"}, {32824, "Spanish(Spanish)"}},
+    {{32774, "Help"}, {32775, "About"}},
+};
+
+const QStringList kDefaultTop = {"File", "Image", "Colour", "Measurement", "Language", "Help"};
+
+std::array<QMenu*, 6> Popups(const CMainDlg& dlg)
+{
+    return {dlg.m_hFileMenu, dlg.m_hImageMenu, dlg.m_hColourMenu,
+            dlg.m_hMeasureMenu, dlg.m_hLanguageMenu, dlg.m_hHelpMenu};
+}
+
+QStringList TopTexts(const CMainDlg& dlg)
+{
+    QStringList texts;
+    for (QAction* action : dlg.m_hMenu->actions())
+        texts << action->text();
+    return texts;
+}
+
+QString ItemText(const CMainDlg& dlg, int popup, int position)
+{
+    return Popups(dlg)[static_cast<size_t>(popup)]->actions().at(position)->text();
+}
+
+// Runs check on the next modal dialog once it is up, then closes it.
+void WhenModal(const std::function<void(QWidget*)>& check, bool* done)
+{
+    QTimer::singleShot(0, qApp, [check, done] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            WhenModal(check, done);
+            return;
+        }
+        check(modal);
+        *done = true;
+        modal->close();
+    });
+}
+
+QString ShowToolTip(CMainDlg& dlg, int id)
+{
+    QWidget* button = dlg.m_toolBar->widgetForAction(dlg.m_toolBar->Action(id));
+    const QPoint centre = button->rect().center();
+    QHelpEvent help(QEvent::ToolTip, centre, button->mapToGlobal(centre));
+    QApplication::sendEvent(button, &help);
+    return QToolTip::text();
+}
+
+}  // namespace
+
+class MenuToolbarTest : public QObject {
+    Q_OBJECT
+
+public slots:
+    void openUrl(const QUrl& url) { m_opened << url; }
+
+private slots:
+    void initTestCase()
+    {
+        InitLensoraResources();
+        CApp::SetDialogColours();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    }
+
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        SetSettingsStorePath(m_dir.filePath(QStringLiteral("registry-%1.ini").arg(++m_run)));
+        g_langFile.clear();
+        m_opened.clear();
+    }
+
+    void menuHasSixPopupsWithFixedPositions()
+    {
+        TestDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        g_langFile = m_dir.filePath(QStringLiteral("missing1252.ini"));
+        dlg.ApplyMenuTexts();
+        QVERIFY(dlg.m_hMenu->isVisible());
+        QCOMPARE(dlg.m_hMenu->parentWidget(), &dlg);
+        QCOMPARE(TopTexts(dlg), kDefaultTop);
+        for (int p = 0; p < 6; ++p) {
+            QMenu* popup = Popups(dlg)[static_cast<size_t>(p)];
+            QCOMPARE(dlg.m_hMenu->actions().at(p), popup->menuAction());
+            const QList<QAction*> items = popup->actions();
+            QCOMPARE(items.size(), kDefaultMenu[p].size());
+            for (int i = 0; i < items.size(); ++i) {
+                const auto& [id, text] = kDefaultMenu[p][i];
+                const QString where = QStringLiteral("menu %1 position %2").arg(p).arg(i);
+                QVERIFY2(items[i]->isSeparator() == (id == 0), qPrintable(where));
+                if (id != 0) {
+                    QVERIFY2(items[i]->data().toInt() == id, qPrintable(where));
+                    QCOMPARE(items[i]->text(), QString::fromUtf8(text));
+                }
+            }
+        }
+    }
+
+    void menuTextsFromALanguageFile()
+    {
+        TestDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        const QString path = m_dir.filePath(QStringLiteral("Deutsch1252.ini"));
+        QVERIFY(WriteFile(path, LanguageFileBytes({
+                                    {"File", "Datei"},
+                                    {"Load", "Laden..."},
+                                    {"Clockwise Rotation", "Rechts drehen"},
+                                    {"Black-Write Image", "Schwellwert"},
+                                    {"Korean", "Koreanisch"},
+                                    {"About", "Info"},
+                                })));
+        g_langFile = path;
+        dlg.ApplyMenuTexts();
+        QCOMPARE(TopTexts(dlg).at(0), QStringLiteral("Datei"));
+        QCOMPARE(TopTexts(dlg).at(1), QStringLiteral("Image"));
+        QCOMPARE(ItemText(dlg, 0, 0), QStringLiteral("Laden..."));
+        QCOMPARE(ItemText(dlg, 0, 1), QStringLiteral("Open Folder"));
+        QCOMPARE(ItemText(dlg, 1, 6), QStringLiteral("Rechts drehen"));
+        QCOMPARE(ItemText(dlg, 1, 7), QStringLiteral("Rotate 90°CW"));
+        QCOMPARE(ItemText(dlg, 2, 0), QStringLiteral("Schwellwert"));
+        QCOMPARE(ItemText(dlg, 4, 4), QStringLiteral("Koreanisch"));
+        QCOMPARE(ItemText(dlg, 5, 1), QStringLiteral("Info"));
+        // Ids and separators stay where they are.
+        QCOMPARE(dlg.m_hImageMenu->actions().at(6)->data().toInt(), ID_IMAGE_ROTATE_CW);
+        QVERIFY(dlg.m_hFileMenu->actions().at(2)->isSeparator());
+    }
+
+    void japaneseFileDecodedFromItsCodePage()
+    {
+        TestDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        const QString path = m_dir.filePath(QStringLiteral("Japanese932.ini"));
+        const QByteArray bytes = LanguageFileBytes({{"File", "ファイル"},
+                                                    {"Load", "読み込み..."},
+                                                    {"Clockwise Rotation", "右に90°回転"},
+                                                    {"About", "バージョン情報"}},
+                                                   "CP932");
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY2(!QUtf8StringView(bytes).isValidUtf8(), "the file must not be readable as UTF-8");
+        QVERIFY(WriteFile(path, bytes));
+        g_langFile = path;
+        dlg.ApplyMenuTexts();
+        QCOMPARE(TopTexts(dlg).at(0), QStringLiteral("ファイル"));
+        QCOMPARE(ItemText(dlg, 0, 0), QStringLiteral("読み込み..."));
+        QCOMPARE(ItemText(dlg, 1, 6), QStringLiteral("右に90°回転"));
+        QCOMPARE(ItemText(dlg, 5, 1), QStringLiteral("バージョン情報"));
+        QCOMPARE(ItemText(dlg, 5, 0), QStringLiteral("Help"));
+    }
+
+    void languageCommandStoresTheChoiceAndSurvivesARestart_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<uint>("primary");
+        QTest::addColumn<uint>("sub");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("English") << 0 << 32814 << 9u << 0u << "English1252.ini";
+        QTest::newRow("Japanese") << 1 << 32813 << 17u << 0u << "Japanese932.ini";
+        QTest::newRow("ChineseS") << 2 << 32816 << 4u << 2u << "Chinese936.ini";
+        QTest::newRow("ChineseT") << 3 << 32815 << 4u << 1u << "Chinese950.ini";
+        QTest::newRow("Korean") << 4 << 32822 << 18u << 0u << "Korean949.ini";
+        QTest::newRow("Russian") << 5 << 32823 << 25u << 0u << "Russian1251.ini";
+        QTest::newRow("Spanish") << 6 << 32824 << 10u << 0u << "Spanish1252.ini";
+    }
+
+    void languageCommandStoresTheChoiceAndSurvivesARestart()
+    {
+        QFETCH(int, position);
+        QFETCH(int, id);
+        QFETCH(uint, primary);
+        QFETCH(uint, sub);
+        QFETCH(QString, file);
+        QStringList shownTop;
+        QStringList shownHelp;
+        {
+            TestDlg dlg;
+            QVERIFY(dlg.OnInitDialog());
+            QAction* item = dlg.m_hLanguageMenu->actions().at(position);
+            QCOMPARE(item->data().toInt(), id);
+            QMenu* oldMenu = dlg.m_hFileMenu;
+            item->trigger();
+            QTRY_VERIFY(dlg.m_hFileMenu != oldMenu);
+            QCOMPARE(g_langFile, g_moduleDir + QLatin1Char('/') + file);
+            QCOMPARE(dlg.m_helpPath, g_moduleDir + QStringLiteral("/HELP-EN.CHM"));
+            uint32_t storedPrimary = 0;
+            uint32_t storedSub = 0;
+            ReadLanguage(storedPrimary, storedSub);
+            QCOMPARE(storedPrimary, primary);
+            QCOMPARE(storedSub, sub);
+            shownTop = TopTexts(dlg);
+            shownHelp = {ItemText(dlg, 5, 0), ItemText(dlg, 5, 1)};
+        }
+        TestDlg restarted;
+        QVERIFY(restarted.OnInitDialog());
+        QCOMPARE(restarted.m_langId, primary);
+        QCOMPARE(restarted.m_subLangId, sub);
+        QCOMPARE(g_langFile, g_moduleDir + QLatin1Char('/') + file);
+        QCOMPARE(TopTexts(restarted), shownTop);
+        QCOMPARE((QStringList{ItemText(restarted, 5, 0), ItemText(restarted, 5, 1)}), shownHelp);
+    }
+
+    void languageChangeEnablesTheMenuButNotTheToolbar()
+    {
+        TestDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        dlg.ShowVideoMode();
+        QVERIFY(!FindMenuItem(dlg.m_hFileMenu, ID_FILE_LOAD)->isEnabled());
+        QMenu* oldMenu = dlg.m_hFileMenu;
+        FindMenuItem(dlg.m_hLanguageMenu, ID_LANGUAGE_KOREAN)->trigger();
+        QTRY_VERIFY(dlg.m_hFileMenu != oldMenu);
+        QVERIFY(FindMenuItem(dlg.m_hFileMenu, ID_FILE_LOAD)->isEnabled());
+        QVERIFY(FindMenuItem(dlg.m_hHelpMenu, ID_HELP_ABOUT)->isEnabled());
+        QVERIFY(!dlg.m_toolBar->Action(ID_FILE_LOAD)->isEnabled());
+        QVERIFY(dlg.m_toolBar->Action(ID_MEASURE_CLEAR_CALIBRATION)->isEnabled());
+    }
+
+    void helpOpensTheManual()
+    {
+        TestDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        const QString saved = g_moduleDir;
+        g_moduleDir = m_dir.path();
+        FindMenuItem(dlg.m_hLanguageMenu, ID_LANGUAGE_ENGLISH)->trigger();
+        QTRY_COMPARE(dlg.m_helpPath, m_dir.filePath(QStringLiteral("HELP-EN.CHM")));
+
+        FindMenuItem(dlg.m_hHelpMenu, ID_HELP_CONTENTS)->trigger();
+        QTRY_COMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened[0], QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("help/index.html"))));
+
+        QVERIFY(WriteFile(dlg.m_helpPath, "ITSF"));
+        FindMenuItem(dlg.m_hHelpMenu, ID_HELP_CONTENTS)->trigger();
+        QTRY_COMPARE(m_opened.size(), 2);
+        QCOMPARE(m_opened[1], QUrl::fromLocalFile(dlg.m_helpPath));
+        QFile::remove(dlg.m_helpPath);
+        g_moduleDir = saved;
+    }
+
+    void aboutBoxFromTheHelpMenuAndTheWindowMenu()
+    {
+        TestDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        g_langFile = m_dir.filePath(QStringLiteral("missing1252.ini"));
+        bool done = false;
+        QStringList texts;
+        const auto read = [&texts](QWidget* modal) {
+            auto* about = qobject_cast<CAboutDlg*>(modal);
+            QVERIFY(about != nullptr);
+            texts = {about->windowTitle(), about->Static(1053)->text(),
+                     about->Static(1049)->text(), about->Static(1050)->text()};
+        };
+        WhenModal(read, &done);
+        FindMenuItem(dlg.m_hHelpMenu, ID_HELP_ABOUT)->trigger();
+        QTRY_VERIFY(done);
+        QCOMPARE(texts.value(0), QStringLiteral("About Lensora"));
+        QCOMPARE(texts.value(1), QStringLiteral("Lensora Pro for Portable microscope camera"));
+        QCOMPARE(texts.value(2), QStringLiteral("Version: 1.00.0000.02"));
+        QVERIFY(!texts.value(3).isEmpty());
+
+        const QString path = m_dir.filePath(QStringLiteral("About1252.ini"));
+        QVERIFY(WriteFile(path, LanguageFileBytes({{"About Lensora", "Über Lensora"},
+                                                   {"About Version", "Version 1.0"},
+                                                   {"About Copyright", "Hinweis"}})));
+        g_langFile = path;
+        done = false;
+        WhenModal(read, &done);
+        QVERIFY(dlg.OnMessage(WM_SYSCOMMAND, IDM_ABOUTBOX));
+        QVERIFY(done);
+        QCOMPARE(texts, (QStringList{"Über Lensora", "Lensora Pro for Portable microscope camera",
+                                     "Version 1.0", "Hinweis"}));
+        QVERIFY(dlg.isVisible());
+    }
+
+    void toolbarButtonsInOrder()
+    {
+        TestDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        const QList<int> expected = {32807, 32821, 32786, 32805, 32804, 0,     32776, 32777,
+                                     32778, 32780, 32781, 32782, 32783, 32779, 32784, 32785,
+                                     0,     32793, 32794, 32795, 32796, 32799, 32800, 32789,
+                                     32792, 32790, 0,     32825, 32803};
+        QCOMPARE(dlg.m_toolBar->Entries(), expected);
+        const QList<QAction*> actions = dlg.m_toolBar->actions();
+        QCOMPARE(actions.size(), expected.size());
+        for (int i = 0; i < actions.size(); ++i) {
+            QCOMPARE(actions[i]->isSeparator(), expected[i] == 0);
+            if (expected[i] == 0)
+                continue;
+            QCOMPARE(actions[i]->data().toInt(), expected[i]);
+            QVERIFY(!actions[i]->icon().isNull());
+            QVERIFY(!actions[i]->icon().pixmap(QSize(18, 17)).isNull());
+        }
+        QCOMPARE(dlg.m_toolBar->iconSize(), QSize(18, 17));
+    }
+
+    void toolbarAndMenuCommandsAreRouted()
+    {
+        TestDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        for (int id : dlg.m_toolBar->Entries()) {
+            if (id == 0)
+                continue;
+            QWidget* button = dlg.m_toolBar->widgetForAction(dlg.m_toolBar->Action(id));
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(int(dlg.GetCurrentMessage().wParam), id);
+        }
+        // Every menu item without a window of its own or an exit.
+        const QList<int> skip = {ID_FILE_EXIT, ID_HELP_ABOUT, ID_HELP_CONTENTS};
+        for (QMenu* popup : Popups(dlg)) {
+            for (QAction* item : popup->actions()) {
+                const int id = item->data().toInt();
+                if (item->isSeparator() || skip.contains(id) || (id >= 32813 && id <= 32824))
+                    continue;
+                item->trigger();
+                QTRY_COMPARE(int(dlg.GetCurrentMessage().wParam), id);
+            }
+        }
+        // A greyed button takes no clicks.
+        dlg.DisableCommands();
+        QTest::mouseClick(dlg.m_toolBar->widgetForAction(dlg.m_toolBar->Action(ID_FILE_LOAD)),
+                          Qt::LeftButton);
+        QVERIFY(int(dlg.GetCurrentMessage().wParam) != ID_FILE_LOAD);
+    }
+
+    void toolbarStatesAfterDisableAndEnable()
+    {
+        TestDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        const QSet<int> set(kCommandSet.begin(), kCommandSet.end());
+        dlg.DisableCommands();
+        for (int id : dlg.m_toolBar->Entries()) {
+            if (id == 0)
+                continue;
+            const bool inSet = set.contains(id);
+            QCOMPARE(dlg.m_toolBar->Action(id)->isEnabled(), !inSet);
+            QCOMPARE(dlg.m_toolBar->GetState(id),
+                     inSet ? unsigned(TBSTATE_INDETERMINATE) : unsigned(TBSTATE_ENABLED));
+        }
+        QVERIFY(dlg.m_toolBar->Action(ID_MEASURE_CLEAR_CALIBRATION)->isEnabled());
+        for (QMenu* popup : Popups(dlg)) {
+            for (QAction* item : popup->actions()) {
+                if (!item->isSeparator())
+                    QCOMPARE(item->isEnabled(), !set.contains(item->data().toInt()));
+            }
+        }
+        for (int id : {32822, 32823, 32824, 32825})
+            QVERIFY(FindMenuItem(id == 32825 ? dlg.m_hMeasureMenu : dlg.m_hLanguageMenu, id)
+                        ->isEnabled());
+        QVERIFY(!FindMenuItem(dlg.m_hHelpMenu, ID_HELP_ABOUT)->isEnabled());
+
+        dlg.EnableCommands();
+        for (int id : dlg.m_toolBar->Entries()) {
+            if (id != 0)
+                QVERIFY(dlg.m_toolBar->Action(id)->isEnabled());
+        }
+        for (QMenu* popup : Popups(dlg)) {
+            for (QAction* item : popup->actions())
+                QVERIFY(item->isEnabled());
+        }
+
+        // Pressed: shown pushed in until the state changes again, whatever is clicked.
+        QVERIFY(dlg.m_toolBar->SetState(ID_MEASURE_LINE, TBSTATE_ENABLED | TBSTATE_CHECKED));
+        QAction* line = dlg.m_toolBar->Action(ID_MEASURE_LINE);
+        QVERIFY(line->isChecked());
+        QTest::mouseClick(dlg.m_toolBar->widgetForAction(line), Qt::LeftButton);
+        QVERIFY(line->isChecked());
+        QTest::mouseClick(dlg.m_toolBar->widgetForAction(dlg.m_toolBar->Action(ID_MEASURE_ARC)),
+                          Qt::LeftButton);
+        QVERIFY(!dlg.m_toolBar->Action(ID_MEASURE_ARC)->isChecked());
+        dlg.m_toolBar->SetState(ID_MEASURE_LINE, TBSTATE_ENABLED);
+        QVERIFY(!line->isChecked());
+        QVERIFY(!dlg.m_toolBar->SetState(ID_LANGUAGE_KOREAN, TBSTATE_ENABLED));
+        QCOMPARE(dlg.m_toolBar->GetState(ID_LANGUAGE_KOREAN), 0u);
+    }
+
+    void tooltipsAreLookedUpAtEachShowing()
+    {
+        TestDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        g_langFile = m_dir.filePath(QStringLiteral("missing1252.ini"));
+        QCOMPARE(ShowToolTip(dlg, ID_MEASURE_LINE), QStringLiteral("Measurement Line"));
+        QCOMPARE(ShowToolTip(dlg, ID_MEASURE_CLEAR_CALIBRATION),
+                 QStringLiteral("Clear Calibration data"));
+        QCOMPARE(ShowToolTip(dlg, ID_FILE_LOAD), QStringLiteral("Load"));
+
+        const QString path = m_dir.filePath(QStringLiteral("Tips1252.ini"));
+        const QString longText(100, QLatin1Char('x'));
+        QVERIFY(WriteFile(path, LanguageFileBytes({{"Measurement Line", "Messlinie"},
+                                                   {"Zoom In", longText}})));
+        g_langFile = path;
+        QCOMPARE(ShowToolTip(dlg, ID_MEASURE_LINE), QStringLiteral("Messlinie"));
+        QCOMPARE(ShowToolTip(dlg, ID_IMAGE_ZOOM_IN), QString(79, QLatin1Char('x')));
+        QCOMPARE(ShowToolTip(dlg, ID_IMAGE_ZOOM_OUT), QStringLiteral("Zoom Out"));
+
+        QVERIFY(WriteFile(path, LanguageFileBytes({{"Measurement Line", "Linie"}})));
+        QCOMPARE(ShowToolTip(dlg, ID_MEASURE_LINE), QStringLiteral("Linie"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    int m_run = 0;
+    QList<QUrl> m_opened;
+};
+
+QTEST_MAIN(MenuToolbarTest)
+#include "menu_toolbar_test.moc"
