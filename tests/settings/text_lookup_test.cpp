@@ -192,6 +192,8 @@ TEST_F(TextLookup, UndecodableFilesGiveTheDefaults)
         {"Japanese932.ini", "[Kelvarin]\nLoad=\x82"},            // cut-off sequence at the end
         {"Spanish1252.ini", "[Kelvarin]\nLoad=\x81\n"},          // undefined in 1252
         {"English.ini", "[Kelvarin]\nLoad=\xE9\n"},              // no code page in the name
+        {"English.ini", "[Kelvarin]\nLoad=\xC0\xAF\n"},          // overlong UTF-8
+        {"English.ini", "[Kelvarin]\nLoad=\xED\xA0\x80\n"},      // UTF-8 of a surrogate
         {"Lang65001.ini", "[Kelvarin]\nLoad=\xE9\n"},            // not a Windows ANSI code page
         {"English1252.ini", QByteArray("\xFF\xFE[\0K\0]\0", 7)}, // odd UTF-16 length
         {"English1252.ini", "\xEF\xBB\xBF[Kelvarin]\nLoad=\xE9\n"}, // bad UTF-8 after a mark
