@@ -272,19 +272,6 @@ void Narrow32(const uint8_t* source, uint8_t* bits, size_t stride, uint32_t widt
     }
 }
 
-// Reverses the order of `height` rows of `stride` bytes.
-void ReverseRows(uint8_t* bits, size_t stride, uint32_t height)
-{
-    std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[stride]);
-    if (!row)
-        return;
-    for (uint32_t top = height - 1, bottom = 0; bottom < top; --top, ++bottom) {
-        std::memcpy(row.get(), bits + size_t(bottom) * stride, stride);
-        std::memcpy(bits + size_t(bottom) * stride, bits + size_t(top) * stride, stride);
-        std::memcpy(bits + size_t(top) * stride, row.get(), stride);
-    }
-}
-
 } // namespace
 
 bool CPictureBMP::Decode(CByteStream* stream)
@@ -466,7 +453,7 @@ bool CPictureBMP::Decode(CByteStream* stream)
     if (zeroRows)
         std::memset(bits, 0, pixelBytes);
     if (topDown)
-        ReverseRows(bits, stride, uint32_t(height));
+        Flip();
     return true;
 }
 
