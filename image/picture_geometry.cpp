@@ -4,6 +4,8 @@
 #include "image/vector_loops.h"
 
 #include <algorithm>
+#include <utility>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -13,14 +15,44 @@ namespace {
 // Side of the square tiles of result pixels the quarter turns walk.
 constexpr int32_t kTile = 64;
 
-LENSORA_VECTOR_LOOP
-void MirrorRow24(const uint8_t* source, uint8_t* result, int32_t width)
+// Four 3-byte pixels held as 12 bytes (bytes 0..7 in `a`, 8..11 in `b`, little-endian), put
+// in reverse order.
+inline void Reverse4(uint64_t& a, uint32_t& b)
 {
-    const uint8_t* from = source + 3 * size_t(width - 1);
-    for (int32_t x = 0; x < width; ++x, result += 3, from -= 3) {
-        result[0] = from[0];
-        result[1] = from[1];
-        result[2] = from[2];
+    const uint64_t p0 = a & 0xFFFFFF;
+    const uint64_t p1 = (a >> 24) & 0xFFFFFF;
+    const uint64_t p2 = (a >> 48) | (uint64_t(b & 0xFF) << 16);
+    const uint64_t p3 = b >> 8;
+    a = p3 | (p2 << 24) | (p1 << 48);
+    b = uint32_t(p1 >> 16) | uint32_t(p0 << 8);
+}
+
+// Reverses the 3-byte pixels of a row in place, four pixels from each end at a time.
+void MirrorRow24(uint8_t* row, int32_t width)
+{
+    int32_t left = 0;
+    int32_t right = width - 1;
+    for (; right - left + 1 >= 8; left += 4, right -= 4) {
+        uint8_t* l = row + 3 * size_t(left);
+        uint8_t* r = row + 3 * size_t(right - 3);
+        uint64_t la, ra;
+        uint32_t lb, rb;
+        std::memcpy(&la, l, 8);
+        std::memcpy(&lb, l + 8, 4);
+        std::memcpy(&ra, r, 8);
+        std::memcpy(&rb, r + 8, 4);
+        Reverse4(la, lb);
+        Reverse4(ra, rb);
+        std::memcpy(l, &ra, 8);
+        std::memcpy(l + 8, &rb, 4);
+        std::memcpy(r, &la, 8);
+        std::memcpy(r + 8, &lb, 4);
+    }
+    for (; left < right; ++left, --right) {
+        uint8_t* l = row + 3 * size_t(left);
+        uint8_t* r = row + 3 * size_t(right);
+        for (int c = 0; c < 3; ++c)
+            std::swap(l[c], r[c]);
     }
 }
 
@@ -50,25 +82,37 @@ void MirrorRowPacked(const uint8_t* source, uint8_t* result, int32_t width, int 
     }
 }
 
-// Copies source pixel (sx, sy) to result pixel (x, y) for every pixel of one tile of
-// result pixels. `Map` gives the source pixel of a result pixel.
-template <int Bytes, class Map>
-void TurnTileWhole(const uint8_t* source, uint32_t sourceStride, uint8_t* result,
-                   uint32_t resultStride, int32_t x0, int32_t x1, int32_t y0, int32_t y1, Map map)
+// One tile row of a quarter turn at 8 or 24 bits: n result pixels from source pixels `step`
+// bytes apart. At 24 bits each pixel moves as one 4-byte load and store; the extra byte
+// stored is overwritten by the next pixel, and the row's last pixel moves as 3 bytes when
+// `lastExact` (the end of the result row). `loadExact` asks for 3-byte loads (source pixels
+// in the last column, whose fourth byte may lie past the block).
+template <int Bytes>
+inline void TurnRun(const uint8_t* in, ptrdiff_t step, uint8_t* out, int32_t n, bool lastExact,
+                    bool loadExact)
 {
-    for (int32_t y = y0; y < y1; ++y) {
-        uint8_t* out = result + size_t(y) * resultStride + size_t(x0) * Bytes;
-        for (int32_t x = x0; x < x1; ++x, out += Bytes) {
-            int32_t sx, sy;
-            map(x, y, sx, sy);
-            const uint8_t* in = source + size_t(sy) * sourceStride + size_t(sx) * Bytes;
-            if constexpr (Bytes == 3) {
+    if constexpr (Bytes == 1) {
+        for (int32_t i = 0; i < n; ++i, in += step)
+            out[i] = *in;
+    } else {
+        const int32_t wide = lastExact ? n - 1 : n;
+        if (!loadExact) {
+            for (int32_t i = 0; i < wide; ++i, in += step, out += 3) {
+                uint32_t v;
+                std::memcpy(&v, in, 4);
+                std::memcpy(out, &v, 4);
+            }
+        } else {
+            for (int32_t i = 0; i < wide; ++i, in += step, out += 3) {
                 out[0] = in[0];
                 out[1] = in[1];
                 out[2] = in[2];
-            } else {
-                out[0] = in[0];
             }
+        }
+        if (wide < n) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
         }
     }
 }
@@ -110,40 +154,53 @@ bool CPicture::Flip()
     return true;
 }
 
+// In place: 24-bit rows swap pixels from both ends; other rows are mirrored into a row
+// buffer and copied back.
 bool CPicture::Mirror()
 {
     if (!IsValid())
         return false;
-    CPicture temp;
-    temp.Copy(*this, false);
-    if (!temp.IsValid())
-        return false;
     const int32_t width = GetWidth();
     const int32_t height = GetHeight();
     const int bpp = GetBpp();
-    const uint32_t used = RowPixelBytes(width, bpp);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* in = bits + size_t(y) * stride;
-        uint8_t* out = temp.bits + size_t(y) * stride;
-        if (bpp == 24)
-            MirrorRow24(in, out, width);
-        else if (bpp == 8)
-            MirrorRow8(in, out, width);
-        else
-            MirrorRowPacked(in, out, width, bpp);
-        std::memset(out + used, 0, stride - used);
+    if (bpp == 24) {
+        for (int32_t y = 0; y < height; ++y)
+            MirrorRow24(bits + size_t(y) * stride, width);
+        return true;
     }
-    Transfer(temp);
+    const uint32_t used = RowPixelBytes(width, bpp);
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[used]);
+    if (!buffer)
+        return false;
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = bits + size_t(y) * stride;
+        if (bpp == 8)
+            MirrorRow8(row, buffer.get(), width);
+        else
+            MirrorRowPacked(row, buffer.get(), width, bpp);
+        std::memcpy(row, buffer.get(), used);
+    }
     return true;
 }
 
 namespace {
 
-// Builds a quarter turn of `source` into `result` (already created H wide and W high) in
-// tiles of result pixels; `map` gives the source pixel of each result pixel.
+// Builds a quarter turn of a picture (rows of `sourceStride` bytes) into `result`, already
+// created `resultWidth` x `resultHeight`, in tiles of result pixels. `map` gives the source
+// pixel of each result pixel; at 8 and 24 bits the source address of result pixel (x, y) is
+// origin + x * stepX + y * stepY bytes, and the column `lastColumn` of the source is the one
+// read by result row `lastColumnRow`.
+struct TurnGeometry {
+    const uint8_t* origin;
+    ptrdiff_t stepX;
+    ptrdiff_t stepY;
+    int32_t lastColumnRow;
+};
+
 template <class Map>
 void TurnInto(const uint8_t* source, uint32_t sourceStride, uint8_t* result,
-              uint32_t resultStride, int32_t resultWidth, int32_t resultHeight, int bpp, Map map)
+              uint32_t resultStride, int32_t resultWidth, int32_t resultHeight, int bpp,
+              const TurnGeometry& g, Map map)
 {
     if (bpp < 8)
         std::memset(result, 0, size_t(resultStride) * resultHeight);
@@ -151,13 +208,20 @@ void TurnInto(const uint8_t* source, uint32_t sourceStride, uint8_t* result,
         const int32_t y1 = std::min(resultHeight, y0 + kTile);
         for (int32_t x0 = 0; x0 < resultWidth; x0 += kTile) {
             const int32_t x1 = std::min(resultWidth, x0 + kTile);
-            if (bpp == 24)
-                TurnTileWhole<3>(source, sourceStride, result, resultStride, x0, x1, y0, y1, map);
-            else if (bpp == 8)
-                TurnTileWhole<1>(source, sourceStride, result, resultStride, x0, x1, y0, y1, map);
-            else
+            if (bpp < 8) {
                 TurnTilePacked(source, sourceStride, result, resultStride, x0, x1, y0, y1, bpp,
                                map);
+                continue;
+            }
+            for (int32_t y = y0; y < y1; ++y) {
+                const uint8_t* in = g.origin + x0 * g.stepX + y * g.stepY;
+                uint8_t* out = result + size_t(y) * resultStride + size_t(x0) * (bpp / 8);
+                if (bpp == 24)
+                    TurnRun<3>(in, g.stepX, out, x1 - x0, x1 == resultWidth,
+                               y == g.lastColumnRow);
+                else
+                    TurnRun<1>(in, g.stepX, out, x1 - x0, false, false);
+            }
         }
     }
     if (bpp >= 8) {
@@ -181,7 +245,9 @@ bool CPicture::Rotate90CW()
         return false;
     temp.SetPalette(GetPalette(), std::min<uint32_t>(256, header.biClrUsed));
     // Result (x, y) is source (w - 1 - y, x).
-    TurnInto(bits, stride, temp.bits, temp.stride, h, w, GetBpp(),
+    const ptrdiff_t bytes = GetBpp() / 8;
+    const TurnGeometry g{bits + (w - 1) * bytes, ptrdiff_t(stride), -bytes, 0};
+    TurnInto(bits, stride, temp.bits, temp.stride, h, w, GetBpp(), g,
              [w](int32_t x, int32_t y, int32_t& sx, int32_t& sy) {
                  sx = w - 1 - y;
                  sy = x;
@@ -202,7 +268,10 @@ bool CPicture::Rotate90CCW()
         return false;
     temp.SetPalette(GetPalette(), std::min<uint32_t>(256, header.biClrUsed));
     // Result (x, y) is source (y, h - 1 - x).
-    TurnInto(bits, stride, temp.bits, temp.stride, h, w, GetBpp(),
+    const ptrdiff_t bytes = GetBpp() / 8;
+    const TurnGeometry g{bits + ptrdiff_t(h - 1) * ptrdiff_t(stride), -ptrdiff_t(stride), bytes,
+                         w - 1};
+    TurnInto(bits, stride, temp.bits, temp.stride, h, w, GetBpp(), g,
              [h](int32_t x, int32_t y, int32_t& sx, int32_t& sy) {
                  sx = y;
                  sy = h - 1 - x;

@@ -44,8 +44,10 @@ struct Size {
     int h;
 };
 
-// Odd and tiny sizes, and one larger than a 64-pixel tile in both directions.
-const Size kSizes[] = {{1, 1}, {1, 5}, {5, 1}, {2, 2}, {2, 7}, {7, 2}, {3, 3}, {13, 11}, {67, 65}};
+// Odd and tiny sizes, one larger than a 64-pixel tile in both directions, and long rows for
+// the vectorised loops.
+const Size kSizes[] = {{1, 1}, {1, 5}, {5, 1}, {2, 2}, {2, 7}, {7, 2}, {3, 3}, {13, 11}, {67, 65},
+                        {261, 4}};
 
 std::unique_ptr<CPicture> MakeRandom(Kind kind, int w, int h, uint32_t seed)
 {
