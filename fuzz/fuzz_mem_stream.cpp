@@ -30,8 +30,8 @@ void Check(bool condition)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Script script{data, size};
-    // The stream starts over a heap copy of 1 to 256 script bytes; growing it reallocates that
-    // buffer, which the stream then owns.
+    // The stream starts over a heap copy of 1 to 256 script bytes; the buffer stays ours even
+    // when the stream grows into a buffer of its own.
     const uint32_t initial = 1u + script.Byte();
     uint8_t* start = static_cast<uint8_t*>(std::malloc(initial));
     for (uint32_t i = 0; i < initial; ++i)
@@ -120,9 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             Check(stream.Tell() == position);
         }
-        // A stream that grew owns (and frees) the reallocated buffer; otherwise it is still ours.
-        if (stream.GetCapacity() != initial)
-            start = nullptr;
     }
     std::free(start);
     return 0;
