@@ -90,8 +90,9 @@ CMainDlg::~CMainDlg()
 
 int CMainDlg::DoModal()
 {
-    if (!OnInitDialog())
-        return Rejected;
+    // A failed initialisation leaves the window without toolbar and placed controls, but it
+    // still runs and closes as usual.
+    OnInitDialog();
     return exec();
 }
 
