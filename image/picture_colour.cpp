@@ -94,8 +94,7 @@ bool CPicture::GrayScale()
             std::memset(out + width, 0, padding);
         }
     }
-    Transfer(temp);
-    return true;
+    return Transfer(temp);
 }
 
 // The 1-bit result is built straight from the gray levels GrayScale would give, so the
@@ -140,8 +139,7 @@ bool CPicture::Threshold(uint8_t level)
     }
     temp.SetPaletteColor(0, 0, 0, 0);
     temp.SetPaletteColor(1, 255, 255, 255);
-    Transfer(temp);
-    return true;
+    return Transfer(temp);
 }
 
 int32_t CPicture::Histogram(int32_t* red, int32_t* green, int32_t* blue, int32_t* gray) const

@@ -94,8 +94,7 @@ bool CPicture::Filter(const int32_t* kernel, int32_t size, int32_t divisor, int3
             temp.SetPixelColor(x, y, RgbQuad{p[0], p[1], p[2], 0});
         }
     }
-    Transfer(temp);
-    return true;
+    return Transfer(temp);
 }
 
 bool CPicture::GaussianBlur(float radius)
@@ -152,7 +151,7 @@ bool CPicture::GaussianBlur(float radius)
             SetLastError(expanded.GetLastError());
             return false;
         }
-        Transfer(expanded);
+        return Transfer(expanded);
     }
     return true;
 }

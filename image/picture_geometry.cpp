@@ -4,11 +4,11 @@
 #include "image/vector_loops.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -64,7 +64,7 @@ void MirrorRow8(const uint8_t* source, uint8_t* result, int32_t width)
         result[x] = last[-x];
 }
 
-// 1- and 4-bit rows: whole result bytes are built, so the row padding ends up zero.
+// 1- and 4-bit rows: whole result bytes are built, so unused bits of the last byte are zero.
 void MirrorRowPacked(const uint8_t* source, uint8_t* result, int32_t width, int bpp)
 {
     const int32_t perByte = 8 / bpp;
@@ -185,11 +185,9 @@ bool CPicture::Mirror()
 
 namespace {
 
-// Builds a quarter turn of a picture (rows of `sourceStride` bytes) into `result`, already
-// created `resultWidth` x `resultHeight`, in tiles of result pixels. `map` gives the source
-// pixel of each result pixel; at 8 and 24 bits the source address of result pixel (x, y) is
-// origin + x * stepX + y * stepY bytes, and the column `lastColumn` of the source is the one
-// read by result row `lastColumnRow`.
+// Where the pixels of a quarter turn come from at 8 and 24 bits: the source address of result
+// pixel (x, y) is origin + x * stepX + y * stepY bytes; result row `lastColumnRow` reads the
+// source's last column.
 struct TurnGeometry {
     const uint8_t* origin;
     ptrdiff_t stepX;
@@ -197,6 +195,9 @@ struct TurnGeometry {
     int32_t lastColumnRow;
 };
 
+// Builds a quarter turn of a picture (rows of `sourceStride` bytes) into `result`, already
+// created `resultWidth` x `resultHeight`, in tiles of result pixels. At 1 and 4 bits `map`
+// gives the source pixel (sx, sy) of each result pixel (x, y).
 template <class Map>
 void TurnInto(const uint8_t* source, uint32_t sourceStride, uint8_t* result,
               uint32_t resultStride, int32_t resultWidth, int32_t resultHeight, int bpp,
@@ -252,8 +253,7 @@ bool CPicture::Rotate90CW()
                  sx = w - 1 - y;
                  sy = x;
              });
-    Transfer(temp);
-    return true;
+    return Transfer(temp);
 }
 
 bool CPicture::Rotate90CCW()
@@ -276,6 +276,5 @@ bool CPicture::Rotate90CCW()
                  sx = y;
                  sy = h - 1 - x;
              });
-    Transfer(temp);
-    return true;
+    return Transfer(temp);
 }
