@@ -237,7 +237,7 @@ struct Channel {
 
 // Widens 16-bit rows (sourceStride bytes each) held at the start of `bits` into 24-bit rows of
 // `stride` bytes, in place: the rows and pixels are processed from the last to the first, and
-// every 24-bit target lies at or after its 16-bit source.
+// every 24-bit target lies at or after its 16-bit source. Row padding is zeroed.
 void Widen16(uint8_t* bits, size_t sourceStride, size_t stride, uint32_t width, uint32_t height,
              const BitMasks& m)
 {
@@ -252,10 +252,12 @@ void Widen16(uint8_t* bits, size_t sourceStride, size_t stride, uint32_t width, 
             p[1] = green(w);
             p[2] = red(w);
         }
+        std::memset(target + 3 * size_t(width), 0, stride - 3 * size_t(width));
     }
 }
 
-// Narrows packed 32-bit pixels (width * 4 bytes per row) into 24-bit rows of `stride` bytes.
+// Narrows packed 32-bit pixels (width * 4 bytes per row) into 24-bit rows of `stride` bytes;
+// row padding is zeroed.
 void Narrow32(const uint8_t* source, uint8_t* bits, size_t stride, uint32_t width,
               uint32_t height, const BitMasks& m)
 {
@@ -269,6 +271,7 @@ void Narrow32(const uint8_t* source, uint8_t* bits, size_t stride, uint32_t widt
             out[1] = green(pixel);
             out[2] = red(pixel);
         }
+        std::memset(out, 0, stride - 3 * size_t(width));
     }
 }
 

@@ -323,6 +323,10 @@ RgbQuad Pixel(const std::string& bytes, int32_t x, int32_t y)
 {
     CPicture picture;
     EXPECT_TRUE(DecodeBytes(picture, bytes)) << picture.GetLastError();
+    // Widened rows carry no stale bytes in their padding.
+    EXPECT_EQ(picture.GetBpp(), 24);
+    for (uint32_t i = 3 * uint32_t(picture.GetWidth()); i < picture.GetStride(); ++i)
+        EXPECT_EQ(picture.GetBits(0)[i], 0) << i;
     return picture.GetPixelColor(x, y);
 }
 
