@@ -1,10 +1,10 @@
 // lensora-picture: command-line access to the picture library, for batch conversion of camera
 // pictures and for black-box checks. Exit status 0 on success, 1 on failure (message on stderr),
 // 2 on a usage error. Output files are written under a temporary name and renamed on success.
-#include "image/atomic_save.h"
 #include "image/picture.h"
 #include "image/picture_commands.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -49,10 +49,16 @@ int SavePicture(CPicture& picture, const char* path)
     const uint32_t type = PictureTypeFromName(path);
     if (type == PICTURE_TYPE_UNKNOWN)
         return Fail(std::string("cannot save ") + path + ": the name must end in bmp or jpg");
-    std::string error;
-    if (!SavePictureAtomically(picture, path, type, error))
-        return Fail(std::string("cannot save ") + path + ": " + error);
-    return 0;
+    // Save writes a temporary file and renames it; a failure leaves `path` as it was. It leaves
+    // no text when the file cannot be created, so the reason is then the system's.
+    picture.SetLastError("");
+    errno = 0;
+    if (picture.Save(path, type))
+        return 0;
+    const std::string reason = *picture.GetLastError() ? picture.GetLastError()
+                               : errno                 ? std::strerror(errno)
+                                                       : "cannot write the file";
+    return Fail(std::string("cannot save ") + path + ": " + reason);
 }
 
 // Runs the operation named `op`; false with `error` set when the name is unknown or it fails.
