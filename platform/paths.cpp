@@ -40,7 +40,7 @@ QString ProgramDataDir()
 QString UserConfigDir()
 {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification ignores relative values.
+    // The XDG base-directory rules ignore relative values.
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.config");
     return MadeFolder(QDir::cleanPath(base + QStringLiteral("/lensora")));
