@@ -1,25 +1,14 @@
 #include "settings/profile_struct.h"
+#include "settings/hex_digit.h"
 
 #include <vector>
 
 namespace {
 
-int HexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
-
 int ByteAt(QStringView text, size_t index)
 {
-    const int high = HexValue(text[static_cast<qsizetype>(2 * index)]);
-    const int low = HexValue(text[static_cast<qsizetype>(2 * index + 1)]);
+    const int high = HexDigitValue(text[static_cast<qsizetype>(2 * index)]);
+    const int low = HexDigitValue(text[static_cast<qsizetype>(2 * index + 1)]);
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 

@@ -1,4 +1,5 @@
 #include "settings/registry_store.h"
+#include "settings/hex_digit.h"
 
 #include <QStringDecoder>
 
@@ -11,18 +12,6 @@ const QString kRootPrefix = QStringLiteral("HKEY_CURRENT_USER\\");
 bool SameName(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
 }
 
 void AppendHex(QByteArray& out, uint32_t value, int digits)
@@ -131,7 +120,7 @@ public:
         uint32_t value = 0;
         int digits = 0;
         while (digits < maxDigits && m_pos < m_line.size()) {
-            const int d = HexDigit(m_line[m_pos]);
+            const int d = HexDigitValue(m_line[m_pos]);
             if (d < 0)
                 break;
             value = value * 16 + static_cast<uint32_t>(d);
