@@ -277,7 +277,8 @@ std::vector<RgbQuad> RefBlur(const CPicture& p, float radius)
         const std::vector<uint8_t> blurred = RefBlurLine(column, h, b, wt);
         for (int y = 0; y < h; ++y) {
             const uint8_t* v = &blurred[size_t(y * b)];
-            out[size_t(y) * w + x] = gray ? RgbQuad{v[0], v[0], v[0], 0} : RgbQuad{v[0], v[1], v[2], 0};
+            out[size_t(y) * w + x] =
+                gray ? RgbQuad{v[0], v[0], v[0], 0} : RgbQuad{v[0], v[1], v[2], 0};
         }
     }
     return out;
