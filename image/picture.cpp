@@ -1,6 +1,8 @@
 // CPicture: construction, creation, copying, palette and pixel access, depth conversion.
 #include "image/picture.h"
 
+#include "image/block_pool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -50,7 +52,7 @@ CPicture::CPicture(uint32_t type_) : type(type_)
 CPicture::~CPicture()
 {
     if (!borrowedFrom)
-        delete[] dib;
+        FreePictureBlock(dib, dibBytes);
 }
 
 void CPicture::ClearFields()
@@ -61,6 +63,7 @@ void CPicture::ClearFields()
     header.biXPelsPerMeter = xppm;
     header.biYPelsPerMeter = yppm;
     dib = nullptr;
+    dibBytes = 0;
     bits = nullptr;
     stride = 0;
     borrowedFrom = nullptr;
@@ -111,7 +114,8 @@ void* CPicture::Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t t
     header.biClrImportant = 0;
 
     const size_t total = sizeof(BitmapInfoHeader) + 4 * size_t(colours) + size_t(pixelBytes);
-    dib = new (std::nothrow) uint8_t[total];
+    dib = AllocatePictureBlock(total);
+    dibBytes = total;
     if (!dib) {
         ClearFields();
         SetLastError("CPicture::Create can't allocate memory");
@@ -128,7 +132,7 @@ bool CPicture::Destroy()
 {
     if (borrowedFrom)
         return false;
-    delete[] dib;
+    FreePictureBlock(dib, dibBytes);
     ClearFields();
     return true;
 }
@@ -172,9 +176,10 @@ void CPicture::Borrow(const CPicture& source)
     if (&source == this)
         return;
     if (!borrowedFrom)
-        delete[] dib;
+        FreePictureBlock(dib, dibBytes);
     header = source.header;
     dib = source.dib;
+    dibBytes = source.dibBytes;
     bits = source.bits;
     stride = source.stride;
     type = source.type;
@@ -222,6 +227,7 @@ bool CPicture::Transfer(CPicture& source)
         return false;
     header = source.header;
     dib = source.dib;
+    dibBytes = source.dibBytes;
     bits = source.bits;
     stride = source.stride;
     type = source.type;
@@ -234,6 +240,7 @@ bool CPicture::Transfer(CPicture& source)
 
     source.header = BitmapInfoHeader{};
     source.dib = nullptr;
+    source.dibBytes = 0;
     source.bits = nullptr;
     source.stride = 0;
     source.type = 0;

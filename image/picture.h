@@ -114,6 +114,7 @@ protected:
 
     BitmapInfoHeader header{};
     uint8_t* dib = nullptr;
+    size_t dibBytes = 0;          // length of the allocation behind `dib`
     uint32_t stride = 0;
     uint8_t* bits = nullptr;
     uint32_t type = 0;

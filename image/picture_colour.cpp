@@ -1,6 +1,5 @@
 // CPicture colour operations: Invert, GrayScale, Threshold and Histogram.
 #include "image/picture.h"
-#include "image/memory_hint.h"
 #include "image/pixel_row.h"
 #include "image/vector_loops.h"
 
@@ -78,7 +77,6 @@ bool CPicture::GrayScale()
     if (!temp.Create(uint32_t(width), uint32_t(height), 8, type))
         return false;
     temp.SetGrayPalette();
-    PrefaultBlock(temp.bits, size_t(temp.stride) * uint32_t(height));
     const uint32_t padding = temp.stride - uint32_t(width);
     if (bpp == 24) {
         for (int32_t y = 0; y < height; ++y) {

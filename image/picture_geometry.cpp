@@ -1,6 +1,5 @@
 // CPicture geometry: Flip, Mirror and the two quarter turns, at 1, 4, 8 and 24 bits.
 #include "image/picture.h"
-#include "image/memory_hint.h"
 #include "image/pixel_row.h"
 #include "image/vector_loops.h"
 
@@ -246,7 +245,6 @@ bool CPicture::Rotate90CW()
     if (!temp.Create(uint32_t(h), uint32_t(w), GetBpp(), type))
         return false;
     temp.SetPalette(GetPalette(), std::min<uint32_t>(256, header.biClrUsed));
-    PrefaultBlock(temp.bits, size_t(temp.stride) * uint32_t(w));
     // Result (x, y) is source (w - 1 - y, x).
     const ptrdiff_t bytes = GetBpp() / 8;
     const TurnGeometry g{bits + (w - 1) * bytes, ptrdiff_t(stride), -bytes, 0};
@@ -269,7 +267,6 @@ bool CPicture::Rotate90CCW()
     if (!temp.Create(uint32_t(h), uint32_t(w), GetBpp(), type))
         return false;
     temp.SetPalette(GetPalette(), std::min<uint32_t>(256, header.biClrUsed));
-    PrefaultBlock(temp.bits, size_t(temp.stride) * uint32_t(w));
     // Result (x, y) is source (y, h - 1 - x).
     const ptrdiff_t bytes = GetBpp() / 8;
     const TurnGeometry g{bits + ptrdiff_t(h - 1) * ptrdiff_t(stride), -ptrdiff_t(stride), bytes,

@@ -144,9 +144,6 @@ bool CPicture::Save(const char* path, uint32_t type_)
         CFileStream stream(file);
         ok = Encode(&stream, type_);
     }
-    // The bytes reach the disk before the name does, so a crash never leaves a cut file.
-    if (ok && (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0))
-        ok = false;
     if (std::fclose(file) != 0)
         ok = false;
     if (ok && std::rename(tempPath.c_str(), path) != 0)

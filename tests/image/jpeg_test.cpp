@@ -6,6 +6,7 @@
 #include "image/mem_stream.h"
 #include "image/picture.h"
 #include "image/picture_jpg.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
 
@@ -35,42 +36,9 @@ namespace {
 const char* const kConvert = "/usr/bin/convert";
 const char* const kIdentify = "/usr/bin/identify";
 
-struct CommandOutput {
-    int status = -1;
-    std::string out;
-};
-
-// Runs a shell command, collecting its standard output; standard error is dropped.
-CommandOutput Shell(const std::string& command)
-{
-    CommandOutput result;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return result;
-    char chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        result.out.append(chunk, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 std::string Quote(const fs::path& path)
 {
-    return "'" + path.string() + "'";
-}
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return ShellQuote(path.string());
 }
 
 // Samples of a PNM file (P5 gray or P6 red-green-blue), or of raw bytes with a known layout.
@@ -118,7 +86,7 @@ Raster ParsePnm(const std::string& bytes)
 // djpeg's reading of a JPEG file.
 Raster Djpeg(const fs::path& jpeg)
 {
-    return ParsePnm(Shell("djpeg -pnm " + Quote(jpeg)).out);
+    return ParsePnm(RunCommand("djpeg -pnm " + Quote(jpeg)).out);
 }
 
 // A picture with smooth gradients and noise, so that chroma subsampling and every DCT
@@ -135,7 +103,7 @@ void WriteSourcePpm(const fs::path& path, int width, int height)
             bytes.push_back(char(std::clamp(((x + y) * 40) % 256 + noise / 2, 0, 255)));
         }
     }
-    WriteBytes(path, bytes);
+    WriteFileBytes(path, bytes);
 }
 
 // Decodes a file with the codec itself, through a file stream.
@@ -324,7 +292,7 @@ TEST_P(JpegDecodeTest, PixelsMatchDjpeg)
     TempFolder folder;
     WriteSourcePpm(folder / "source.ppm", c.width, c.height);
     const fs::path jpeg = folder / "picture.jpg";
-    ASSERT_EQ(Shell(std::string("cjpeg ") + c.cjpegOptions + " -outfile " + Quote(jpeg) + " " +
+    ASSERT_EQ(RunCommand(std::string("cjpeg ") + c.cjpegOptions + " -outfile " + Quote(jpeg) + " " +
                   Quote(folder / "source.ppm"))
                   .status,
               0);
@@ -363,11 +331,11 @@ TEST(JpegDecode, FourComponentsFollowTheBlackScaledFormula)
 {
     TempFolder folder;
     WriteSourcePpm(folder / "source.ppm", 33, 21);
-    ASSERT_EQ(Shell("cjpeg -outfile " + Quote(folder / "rgb.jpg") + " " + Quote(folder / "source.ppm"))
+    ASSERT_EQ(RunCommand("cjpeg -outfile " + Quote(folder / "rgb.jpg") + " " + Quote(folder / "source.ppm"))
                   .status,
               0);
     const fs::path cmyk = folder / "cmyk.jpg";
-    ASSERT_EQ(Shell(std::string(kConvert) + " " + Quote(folder / "rgb.jpg") +
+    ASSERT_EQ(RunCommand(std::string(kConvert) + " " + Quote(folder / "rgb.jpg") +
                   " -colorspace CMYK " + Quote(cmyk))
                   .status,
               0);
@@ -378,7 +346,7 @@ TEST(JpegDecode, FourComponentsFollowTheBlackScaledFormula)
 
     // ImageMagick hands out ink amounts, the complement of the samples in an Adobe file.
     const std::string inks =
-        Shell(std::string(kConvert) + " " + Quote(cmyk) + " -depth 8 cmyk:-").out;
+        RunCommand(std::string(kConvert) + " " + Quote(cmyk) + " -depth 8 cmyk:-").out;
     ASSERT_EQ(inks.size(), size_t(33 * 21 * 4));
     const Raster djpeg = Djpeg(cmyk);   // rounds where the codec truncates
     ASSERT_EQ(djpeg.width, 33);
@@ -429,13 +397,13 @@ TEST(JpegDecode, CutFileDecodesLikeDjpegWithoutTerminalOutput)
         TempFolder folder;
         WriteSourcePpm(folder / "source.ppm", 64, 64);
         const fs::path whole = folder / "whole.jpg";
-        ASSERT_EQ(Shell(std::string("cjpeg ") + options + " -outfile " + Quote(whole) + " " +
+        ASSERT_EQ(RunCommand(std::string("cjpeg ") + options + " -outfile " + Quote(whole) + " " +
                       Quote(folder / "source.ppm"))
                       .status,
                   0);
-        const std::string bytes = ReadBytes(whole);
+        const std::string bytes = ReadFileBytes(whole);
         const fs::path cut = folder / "cut.jpg";
-        WriteBytes(cut, bytes.substr(0, bytes.size() * 2 / 3));
+        WriteFileBytes(cut, bytes.substr(0, bytes.size() * 2 / 3));
 
         testing::internal::CaptureStderr();
         CPictureJPG picture;
@@ -450,10 +418,10 @@ TEST(JpegDecode, CorruptDataStaysSilentAndInBounds)
 {
     TempFolder folder;
     WriteSourcePpm(folder / "source.ppm", 48, 40);
-    ASSERT_EQ(Shell("cjpeg -outfile " + Quote(folder / "a.jpg") + " " + Quote(folder / "source.ppm"))
+    ASSERT_EQ(RunCommand("cjpeg -outfile " + Quote(folder / "a.jpg") + " " + Quote(folder / "source.ppm"))
                   .status,
               0);
-    const std::string bytes = ReadBytes(folder / "a.jpg");
+    const std::string bytes = ReadFileBytes(folder / "a.jpg");
     std::mt19937 random(7);
     for (int round = 0; round < 200; ++round) {
         std::string damaged = bytes;
@@ -506,11 +474,11 @@ TEST(JpegDecode, PictureTooLargeFailsBeforeDecoding)
 {
     TempFolder folder;
     WriteSourcePpm(folder / "source.ppm", 16, 16);
-    ASSERT_EQ(Shell("cjpeg -progressive -outfile " + Quote(folder / "a.jpg") + " " +
+    ASSERT_EQ(RunCommand("cjpeg -progressive -outfile " + Quote(folder / "a.jpg") + " " +
                   Quote(folder / "source.ppm"))
                   .status,
               0);
-    std::string bytes = ReadBytes(folder / "a.jpg");
+    std::string bytes = ReadFileBytes(folder / "a.jpg");
     // Claim 60000 x 60000 pixels in the frame header (SOF2: FF C2, length, precision, h, w).
     const size_t frame = bytes.find("\xFF\xC2");
     ASSERT_NE(frame, std::string::npos);
@@ -529,11 +497,11 @@ TEST(JpegDecode, EndlessScansAreCutShort)
 {
     TempFolder folder;
     WriteSourcePpm(folder / "source.ppm", 32, 32);
-    ASSERT_EQ(Shell("cjpeg -grayscale -progressive -outfile " + Quote(folder / "a.jpg") + " " +
+    ASSERT_EQ(RunCommand("cjpeg -grayscale -progressive -outfile " + Quote(folder / "a.jpg") + " " +
                     Quote(folder / "source.ppm"))
                   .status,
               0);
-    const std::string bytes = ReadBytes(folder / "a.jpg");
+    const std::string bytes = ReadFileBytes(folder / "a.jpg");
     const std::string head = bytes.substr(0, bytes.find("\xFF\xDA"));
     // An empty first DC scan of the one component, repeated.
     const std::string scan("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00", 10);
@@ -560,10 +528,10 @@ TEST(JpegDecode, StartsAtTheStreamPositionAndReadsFromFileHandles)
     TempFolder folder;
     WriteSourcePpm(folder / "source.ppm", 20, 12);
     const fs::path jpeg = folder / "a.jpg";
-    ASSERT_EQ(Shell("cjpeg -outfile " + Quote(jpeg) + " " + Quote(folder / "source.ppm")).status, 0);
+    ASSERT_EQ(RunCommand("cjpeg -outfile " + Quote(jpeg) + " " + Quote(folder / "source.ppm")).status, 0);
     const Raster reference = Djpeg(jpeg);
 
-    std::string bytes = "some leading bytes" + ReadBytes(jpeg);
+    std::string bytes = "some leading bytes" + ReadFileBytes(jpeg);
     CMemStream stream(reinterpret_cast<uint8_t*>(bytes.data()), uint32_t(bytes.size()));
     ASSERT_TRUE(stream.Seek(18, 0));
     CPictureJPG fromMemory;
@@ -639,10 +607,10 @@ TEST(JpegExif, ResolutionIsReadAndThePositionKept)
 {
     TempFolder folder;
     WriteSourcePpm(folder / "source.ppm", 16, 16);
-    ASSERT_EQ(Shell("cjpeg -outfile " + Quote(folder / "a.jpg") + " " + Quote(folder / "source.ppm"))
+    ASSERT_EQ(RunCommand("cjpeg -outfile " + Quote(folder / "a.jpg") + " " + Quote(folder / "source.ppm"))
                   .status,
               0);
-    const std::string plain = ReadBytes(folder / "a.jpg");
+    const std::string plain = ReadFileBytes(folder / "a.jpg");
 
     struct Case {
         bool bigEndian;
@@ -715,7 +683,7 @@ TEST(JpegEncode, SavedFileReadsBackWithDensityAndSampling)
     const fs::path path = folder / "saved.jpg";
     ASSERT_TRUE(picture.Save(path.c_str(), PICTURE_TYPE_JPG)) << picture.GetLastError();
 
-    const std::string verbose = Shell(std::string(kIdentify) + " -verbose " + Quote(path)).out;
+    const std::string verbose = RunCommand(std::string(kIdentify) + " -verbose " + Quote(path)).out;
     EXPECT_NE(verbose.find("Geometry: 37x23+0+0"), std::string::npos) << verbose;
     EXPECT_NE(verbose.find("Resolution: 96x96"), std::string::npos);
     EXPECT_NE(verbose.find("Units: PixelsPerInch"), std::string::npos);
@@ -723,7 +691,7 @@ TEST(JpegEncode, SavedFileReadsBackWithDensityAndSampling)
     EXPECT_NE(verbose.find("Quality: 90"), std::string::npos);
     EXPECT_NE(verbose.find("Colorspace: sRGB"), std::string::npos);
 
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = ReadFileBytes(path);
     EXPECT_EQ(bytes.substr(6, 5), std::string("JFIF\0", 5));   // JFIF first, no Exif
     const Raster decoded = Djpeg(path);
     EXPECT_EQ(decoded.width, 37);
@@ -744,7 +712,7 @@ TEST(JpegEncode, GrayPictureWritesOneComponent)
     const fs::path path = folder / "gray.jpg";
     ASSERT_TRUE(picture.Save(path.c_str(), PICTURE_TYPE_JPG)) << picture.GetLastError();
 
-    const std::string verbose = Shell(std::string(kIdentify) + " -verbose " + Quote(path)).out;
+    const std::string verbose = RunCommand(std::string(kIdentify) + " -verbose " + Quote(path)).out;
     EXPECT_NE(verbose.find("Colorspace: Gray"), std::string::npos) << verbose;
     EXPECT_NE(verbose.find("Resolution: 96x96"), std::string::npos);
     const Raster decoded = Djpeg(path);
@@ -895,21 +863,21 @@ TEST(JpegLoad, FormatByNameFallsBackAndKeepsTheJpegMessage)
     TempFolder folder;
     WriteSourcePpm(folder / "source.ppm", 21, 14);
     const fs::path misnamed = folder / "x.bmp";
-    ASSERT_EQ(Shell("cjpeg -outfile " + Quote(misnamed) + " " + Quote(folder / "source.ppm")).status,
+    ASSERT_EQ(RunCommand("cjpeg -outfile " + Quote(misnamed) + " " + Quote(folder / "source.ppm")).status,
               0);
     CPicture jpegAsBmp;
     EXPECT_TRUE(jpegAsBmp.Load(misnamed.c_str(), PICTURE_TYPE_BMP)) << jpegAsBmp.GetLastError();
     ExpectSamePixels(jpegAsBmp, Djpeg(misnamed));
 
     const fs::path text = folder / "x.jpg";
-    WriteBytes(text, "This is a text file.\n");
+    WriteFileBytes(text, "This is a text file.\n");
     CPicture textAsJpeg;
     EXPECT_FALSE(textAsJpeg.Load(text.c_str(), PICTURE_TYPE_JPG));
     EXPECT_STREQ(textAsJpeg.GetLastError(), "Not a JPEG file: starts with 0x54 0x68");
     EXPECT_FALSE(textAsJpeg.IsValid());
 
     const fs::path empty = folder / "empty.jpg";
-    WriteBytes(empty, "");
+    WriteFileBytes(empty, "");
     CPicture emptyAsJpeg;
     EXPECT_FALSE(emptyAsJpeg.Load(empty.c_str(), PICTURE_TYPE_JPG));
     EXPECT_STREQ(emptyAsJpeg.GetLastError(), "Empty input file");
