@@ -443,12 +443,8 @@ bool CPicture::IncreaseBpp(uint32_t bpp)
         return false;
     }
     CPicture temp;
-    temp.CopyAttributes(*this);
-    temp.Create(uint32_t(header.biWidth), uint32_t(header.biHeight), target, type);
-    if (!temp.IsValid()) {
-        SetLastError(temp.GetLastError());
+    if (!CreateLike(temp, target))
         return false;
-    }
     const int32_t w = header.biWidth;
     const int32_t h = header.biHeight;
     if (target == 24) {
@@ -472,6 +468,16 @@ bool CPicture::IncreaseBpp(uint32_t bpp)
     return true;
 }
 
+bool CPicture::CreateLike(CPicture& temp, uint32_t bpp)
+{
+    temp.CopyAttributes(*this);
+    temp.Create(uint32_t(header.biWidth), uint32_t(header.biHeight), bpp, type);
+    if (temp.IsValid())
+        return true;
+    SetLastError(temp.GetLastError());
+    return false;
+}
+
 bool CPicture::DecreaseBpp(uint32_t bpp, const RgbQuad* palette)
 {
     if (!dib)
@@ -488,12 +494,8 @@ bool CPicture::DecreaseBpp(uint32_t bpp, const RgbQuad* palette)
         return false;
     }
     CPicture temp;
-    temp.CopyAttributes(*this);
-    temp.Create(uint32_t(header.biWidth), uint32_t(header.biHeight), target, type);
-    if (!temp.IsValid()) {
-        SetLastError(temp.GetLastError());
+    if (!CreateLike(temp, target))
         return false;
-    }
     temp.SetPalette(palette, bpp <= 8 ? (1u << bpp) : 0u);
     const int32_t w = header.biWidth;
     const int32_t h = header.biHeight;

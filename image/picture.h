@@ -111,6 +111,9 @@ protected:
     // Resets this picture's fields to an empty, non-borrowing picture (no free).
     void ClearFields();
     void RefreshHeaderCopy();     // writes `header` into the first 40 bytes of `dib`
+    // Makes `temp` an empty picture of this size and type at `bpp` with this picture's
+    // attributes; on failure copies its error text here and returns false.
+    bool CreateLike(CPicture& temp, uint32_t bpp);
 
     BitmapInfoHeader header{};
     uint8_t* dib = nullptr;
