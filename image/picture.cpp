@@ -171,12 +171,8 @@ void CPicture::CopyAttributes(const CPicture& source)
     header.biYPelsPerMeter = PelsPerMeter(resolutionY);
 }
 
-void CPicture::Borrow(const CPicture& source)
+void CPicture::TakeFields(const CPicture& source)
 {
-    if (&source == this)
-        return;
-    if (!borrowedFrom)
-        FreePictureBlock(dib, dibBytes);
     header = source.header;
     dib = source.dib;
     dibBytes = source.dibBytes;
@@ -187,8 +183,17 @@ void CPicture::Borrow(const CPicture& source)
     resolutionX = source.resolutionX;
     resolutionY = source.resolutionY;
     std::memcpy(lastError, source.lastError, sizeof(lastError));
-    borrowedFrom = &source;
     nearestCached = false;
+}
+
+void CPicture::Borrow(const CPicture& source)
+{
+    if (&source == this)
+        return;
+    if (!borrowedFrom)
+        FreePictureBlock(dib, dibBytes);
+    TakeFields(source);
+    borrowedFrom = &source;
 }
 
 void CPicture::Copy(const CPicture& source, bool withPixels)
@@ -225,18 +230,8 @@ bool CPicture::Transfer(CPicture& source)
         return false;
     if (!Destroy())
         return false;
-    header = source.header;
-    dib = source.dib;
-    dibBytes = source.dibBytes;
-    bits = source.bits;
-    stride = source.stride;
-    type = source.type;
-    quality = source.quality;
-    resolutionX = source.resolutionX;
-    resolutionY = source.resolutionY;
-    std::memcpy(lastError, source.lastError, sizeof(lastError));
+    TakeFields(source);
     borrowedFrom = source.borrowedFrom;
-    nearestCached = false;
 
     source.header = BitmapInfoHeader{};
     source.dib = nullptr;

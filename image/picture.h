@@ -111,6 +111,9 @@ protected:
     // Resets this picture's fields to an empty, non-borrowing picture (no free).
     void ClearFields();
     void RefreshHeaderCopy();     // writes `header` into the first 40 bytes of `dib`
+    // Takes the source's header, block pointer, layout and attributes (not `borrowedFrom`);
+    // frees nothing and leaves the source as it is.
+    void TakeFields(const CPicture& source);
     // Makes `temp` an empty picture of this size and type at `bpp` with this picture's
     // attributes; on failure copies its error text here and returns false.
     bool CreateLike(CPicture& temp, uint32_t bpp);
