@@ -1,6 +1,7 @@
 #include "app/caboutdlg.h"
 
 #include "app/dialog_units.h"
+#include "resources/ids.h"
 #include "settings/text_lookup.h"
 
 #include <QIcon>
@@ -8,10 +9,6 @@
 #include <QPushButton>
 
 namespace {
-
-constexpr int IDC_ABOUT_VERSION = 1049;
-constexpr int IDC_ABOUT_COPYRIGHT = 1050;
-constexpr int IDC_ABOUT_PRODUCT = 1053;
 
 QLabel* MakeStatic(QWidget* parent, int id, const QString& text, const QRect& units,
                DialogBaseUnits base)

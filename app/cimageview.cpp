@@ -1,7 +1,7 @@
 #include "app/cimageview.h"
 
-#include "platform/app_messages.h"
 #include "platform/posted_message.h"
+#include "resources/ids.h"
 
 #include <QColor>
 #include <QPainter>

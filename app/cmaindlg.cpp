@@ -6,10 +6,11 @@
 #include "app/cpreviewbox.h"
 #include "app/cstatusbar.h"
 #include "app/ctoolbar.h"
-#include "app/window_messages.h"
+#include "resources/ids.h"
 #include "image/picture.h"
 #include "library/library_folders.h"
 #include "platform/paths.h"
+#include "resources/ids.h"
 #include "resources/toolbar_211.h"
 #include "settings/language_choice.h"
 #include "settings/log_font_qt.h"
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSlider>
 #include <QStyle>
 #include <QTreeWidget>
@@ -82,7 +84,6 @@ CMainDlg::CMainDlg(QWidget* parent) : QDialog(parent)
 
 CMainDlg::~CMainDlg()
 {
-    qApp->removeEventFilter(this);
     ReleaseWindowObjects();
     delete[] m_pFrameDib;
     m_pFrameDib = nullptr;
@@ -106,9 +107,8 @@ bool CMainDlg::OnInitDialog()
     // 4., 5.
     if (!CreateToolBar())
         return false;
-    qApp->installEventFilter(this);
     // 6.
-    OnGetMinMaxInfo();
+    FitToWorkArea();
     showMaximized();
     LayoutFrame();
     // 7.
@@ -251,9 +251,17 @@ void CMainDlg::WireControls()
             [this] { OnNotify(IDC_TREE, NM_DBLCLK); });
     connect(m_tree, &QTreeWidget::customContextMenuRequested, this,
             [this] { OnNotify(IDC_TREE, NM_RCLICK); });
-    // The slider reports the user's moves only, with the slider action as wParam.
-    connect(m_slider, &QSlider::actionTriggered, this,
-            [this](int action) { OnMessage(WM_HSCROLL, static_cast<quintptr>(action)); });
+    // The slider reports the user's moves only, with the slider action.
+    connect(m_slider, &QSlider::actionTriggered, this, [this](int action) {
+        m_currentMessage = {WM_HSCROLL, static_cast<quintptr>(action), 0};
+        Dispatch(FindRoute(CommandTable(), RouteKind::Message, static_cast<int>(WM_HSCROLL)),
+                 action);
+    });
+    // A push button with the focus would take Return itself: the window's key rule sees the
+    // key first.
+    for (QPushButton* button : {m_btnPlay, m_btnPause, m_btnStop, m_btnFirst, m_btnBack,
+                                m_btnForward, m_btnLast})
+        button->installEventFilter(this);
 }
 
 bool CMainDlg::CreateToolBar()
@@ -268,7 +276,8 @@ bool CMainDlg::CreateToolBar()
     m_toolBar = toolBar;
     connect(m_toolBar, &CToolBar::commandTriggered, this, [this](int id) { OnCommand(id); });
     connect(m_toolBar, &CToolBar::toolTipRequested, this, [this](ToolTipRequest* request) {
-        OnNotify(0, TTN_NEEDTEXT, reinterpret_cast<qintptr>(request));
+        m_currentMessage = {0, 0, 0};
+        Dispatch(FindRoute(CommandTable(), RouteKind::Notify, 0, TTN_NEEDTEXT), 0, request);
     });
     m_toolBar->show();
     // The edits at the top right stay above the toolbar's strip.
@@ -313,6 +322,15 @@ QWidget* CMainDlg::Control(int id) const
     case IDC_STATUS_BAR: return m_statusBar;
     default: return nullptr;
     }
+}
+
+QMenu* CMainDlg::Popup(int index) const
+{
+    const std::array<QMenu*, 6> popups = {m_hFileMenu, m_hImageMenu, m_hColourMenu,
+                                          m_hMeasureMenu, m_hLanguageMenu, m_hHelpMenu};
+    if (index < 0 || index >= static_cast<int>(popups.size()))
+        return nullptr;
+    return popups[static_cast<size_t>(index)];
 }
 
 void CMainDlg::PlaceControls(std::span<const int> ids)
@@ -371,7 +389,15 @@ void CMainDlg::resizeEvent(QResizeEvent* event)
 void CMainDlg::closeEvent(QCloseEvent* event)
 {
     OnMessage(WM_CLOSE);
+    m_closing = true;
     QDialog::closeEvent(event);
+    m_closing = false;
+}
+
+void CMainDlg::FitToWorkArea()
+{
+    if (QScreen* target = screen())
+        setGeometry(target->availableGeometry());
 }
 
 void CMainDlg::OnClose()

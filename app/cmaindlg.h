@@ -23,6 +23,7 @@ class CPreviewBox;
 class CStatusBar;
 class CToolBar;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -52,9 +53,10 @@ public:
     bool OnInitDialog();
     void SetupWindow();
 
-    // Routing by the command table; false when the table has no entry.
+    // Routing by the command table; false when the table has no entry. A handler that takes a
+    // value gets the message's wParam as an int.
     bool OnCommand(int id);
-    bool OnNotify(int controlId, int code, qintptr lParam = 0);
+    bool OnNotify(int controlId, int code);
     bool OnMessage(uint32_t message, quintptr wParam = 0, qintptr lParam = 0);
     const CurrentMessage& GetCurrentMessage() const { return m_currentMessage; }
     static std::span<const CommandRoute> CommandTable();
@@ -70,13 +72,151 @@ public:
     void DestroyMenus();
     void ApplyMenuTexts();
 
-    // Rewrites status panes 0 to 2 from m_currentPath, g_sizeText and g_zoom.
+    // The file the status panes and the picture commands refer to (a picture, a clip or a
+    // folder of the library); the library tree and the opening of a picture set it.
+    void SetCurrentPath(const QString& path) { m_currentPath = path; }
+    // Rewrites status panes 0 to 2 from the current path, g_sizeText and g_zoom.
     void UpdateStatusPanes();
 
     // The client area below the menu, in which every control is placed.
     QWidget* ClientArea() const { return m_client; }
     // The main window's own widget of control id, or nullptr.
     QWidget* Control(int id) const;
+
+    // Read-only views of the window's state, for the features' wiring and for tests.
+    CImageView* View() const { return m_pView; }
+    CToolBar* ToolBar() const { return m_toolBar; }
+    CStatusBar* StatusBar() const { return m_statusBar; }
+    QMenuBar* MenuBar() const { return m_hMenu; }
+    // Pop-up 0 to 5 of the menu (File, Image, Colour, Measurement, Language, Help), or nullptr.
+    QMenu* Popup(int index) const;
+    const QIcon& Icon() const { return m_hIcon; }
+    const QString& CurrentPath() const { return m_currentPath; }
+    const QString& HelpPath() const { return m_helpPath; }
+    const QString& LibraryFolder() const { return m_libraryFolder; }
+    const QString& CalibKey() const { return m_calibKey; }
+    uint32_t LangId() const { return m_langId; }
+    uint32_t SubLangId() const { return m_subLangId; }
+    int PictureCount() const { return m_pictureCount; }
+    int ClipCount() const { return m_clipCount; }
+    int PictureNumber() const { return m_pictureNumber; }
+    int Saved() const { return m_saved; }
+    int TimerId() const { return m_timerId; }
+    const CPicture* PreviewPicture() const { return m_pPreview; }
+    const QList<QIcon>* TreeImages() const { return m_pTreeImages; }
+    const CMediaPlayer* Player() const { return m_pPlayer; }
+
+protected:
+    // The picture view of the start-up; a derived window may supply its own.
+    virtual CImageView* NewView();
+
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape cancels the measurement in progress and Return is swallowed; neither closes the
+    // window.
+    void keyPressEvent(QKeyEvent* event) override;
+    // The window is dismissed only by its close sequence (close button, Exit), never by a key.
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    // Dispatches a route's handler with the value or the tooltip request it takes; false when
+    // route is null.
+    bool Dispatch(const CommandRoute* route, int value = 0, ToolTipRequest* request = nullptr);
+
+    // Start-up pieces.
+    void CreateControls();
+    bool CreateToolBar();
+    void CreateStatusBar();
+    void CreatePlayerButtons();
+    void WireControls();
+    // Places the controls of ids for the current client size; the view follows control 1002.
+    void PlaceControls(std::span<const int> ids);
+    // Places the menu bar and the client area, and in it the toolbar, status bar and controls.
+    void LayoutFrame();
+    void OnSize();
+    // Maximised = the work area of the window's screen: the desktop's panels stay visible.
+    void FitToWorkArea();
+    // The window's key rule: true when the key was consumed (Escape, Return, Enter).
+    bool PreTranslateMessage(QKeyEvent* event);
+    void RunLanguageCommand(int commandId);
+    // Releases everything the close sequence releases (each only when present).
+    void ReleaseWindowObjects();
+
+    // Handlers of this window's own entries of the command table.
+    void OnExit();
+    void OnAbout();
+    void OnHelp();
+    void OnLanguageEnglish();
+    void OnLanguageJapanese();
+    void OnLanguageChineseS();
+    void OnLanguageChineseT();
+    void OnLanguageKorean();
+    void OnLanguageRussian();
+    void OnLanguageSpanish();
+    void OnToolTipText(ToolTipRequest& request);
+    void OnMeasureEnd();
+    void OnClose();
+
+    // Handlers whose work belongs to a feature, grouped by the feature's file
+    // (app/cmaindlg_<feature>.cpp); until it arrives they wait in command_handlers_pending.cpp.
+    // library: tree, thumbnail, folders.
+    void OnLoad();
+    void OnOpenFolder();
+    void OnTreeSelChanged();
+    void OnTreeDblClk();
+    void OnTreeRClick();
+    // picture: view, Save As, zoom, undo and redo, image commands.
+    void OnSaveAs();
+    void OnUndo();
+    void OnRedo();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnFlipHorizontal();
+    void OnFlipVertical();
+    void OnRotateClockwise();
+    void OnRotateAntiClockwise();
+    void OnSharpen();
+    void OnSmooth();
+    void OnEmboss();
+    void OnGrayscale();
+    void OnInvert();
+    // dialogs: threshold, histogram, settings.
+    void OnThreshold();
+    void OnHistogram();
+    void OnSetting();
+    // measure: calibration and the ten tools.
+    void OnMeasureCalibration();
+    void OnClearCalibration();
+    void OnScaleEditChange();
+    // WM_APP_CALIBRATED, before the message's ordinary dispatch.
+    void StoreCalibration();
+    void OnMeasureLine();
+    void OnMeasureContinuousLine();
+    void OnMeasureDotLine();
+    void OnMeasureRadiusCircle();
+    void OnMeasureDiameterCircle();
+    void OnMeasureThreePointCircle();
+    void OnMeasureArc();
+    void OnMeasurePolygon();
+    void OnMeasureThreePointAngle();
+    void OnMeasureFourPointAngle();
+    // playback: the clip player.
+    void OnPlay();
+    void OnPause();
+    void OnStop();
+    void OnFirst();
+    void OnBack();
+    void OnForward();
+    void OnLast();
+    void OnTimer();
+    // The slider's action (a QAbstractSlider::SliderAction).
+    void OnHScroll(int action);
+    void OnPlayerEvent();
+    // Stops and releases the clip player when one exists.
+    void StopClip();
 
     // Members, in the order of the window's data model.
     QSlider* m_slider = nullptr;
@@ -128,107 +268,8 @@ public:
     QLineEdit* m_scaleEdit = nullptr;  // 1004, hidden, the fallback scale "60"
     QLineEdit* m_calibEdit = nullptr;  // 1006, read-only, the calibration value
 
-protected:
-    // The picture view of the start-up; a derived window may supply its own.
-    virtual CImageView* NewView();
-
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-
-private:
-    // Start-up pieces.
-    void CreateControls();
-    bool CreateToolBar();
-    void CreateStatusBar();
-    void CreatePlayerButtons();
-    void WireControls();
-    // Places the controls of ids for the current client size; the view follows control 1002.
-    void PlaceControls(std::span<const int> ids);
-    // Places the menu bar and the client area, and in it the toolbar, status bar and controls.
-    void LayoutFrame();
-    void OnSize();
-    // The key filter: true when the event is consumed.
-    bool PreTranslateMessage(QObject* watched, QEvent* event);
-    void RunLanguageCommand(int commandId);
-    // Releases everything the close sequence releases (each only when present).
-    void ReleaseWindowObjects();
-
-    // Handlers of this window's own entries of the command table.
-    void OnExit();
-    void OnAbout();
-    void OnHelp();
-    void OnLanguageEnglish();
-    void OnLanguageJapanese();
-    void OnLanguageChineseS();
-    void OnLanguageChineseT();
-    void OnLanguageKorean();
-    void OnLanguageRussian();
-    void OnLanguageSpanish();
-    void OnToolTipText();
-    void OnMeasureEnd();
-    void OnEraseBkgnd();
-    void OnNcLButtonDblClk();
-    void OnSysCommand();
-    void OnPaint();
-    void OnQueryDragIcon();
-    void OnGetMinMaxInfo();
-    void OnClose();
-
-    // Handlers whose work belongs to the library, import, picture, measurement, processing,
-    // playback and settings features (command_handlers_pending.cpp).
-    void OnLoad();
-    void OnOpenFolder();
-    void OnSaveAs();
-    void OnUndo();
-    void OnRedo();
-    void OnZoomIn();
-    void OnZoomOut();
-    void OnFlipHorizontal();
-    void OnFlipVertical();
-    void OnRotateClockwise();
-    void OnRotateAntiClockwise();
-    void OnSharpen();
-    void OnSmooth();
-    void OnEmboss();
-    void OnThreshold();
-    void OnGrayscale();
-    void OnInvert();
-    void OnHistogram();
-    void OnMeasureCalibration();
-    void OnMeasureLine();
-    void OnMeasureContinuousLine();
-    void OnMeasureDotLine();
-    void OnMeasureRadiusCircle();
-    void OnMeasureDiameterCircle();
-    void OnMeasureThreePointCircle();
-    void OnMeasureArc();
-    void OnMeasurePolygon();
-    void OnMeasureThreePointAngle();
-    void OnMeasureFourPointAngle();
-    void OnSetting();
-    void OnClearCalibration();
-    void OnPlay();
-    void OnPause();
-    void OnStop();
-    void OnFirst();
-    void OnBack();
-    void OnForward();
-    void OnLast();
-    void OnScaleEditChange();
-    void OnTreeSelChanged();
-    void OnTreeDblClk();
-    void OnTreeRClick();
-    void OnTimer();
-    void OnHScroll();
-    void OnPlayerEvent();
-    // WM_APP_CALIBRATED, before the message's ordinary dispatch.
-    void StoreCalibration();
-    // Stops and releases the clip player when one exists.
-    void StopClip();
-
     QWidget* m_client = nullptr;
     CurrentMessage m_currentMessage;
+    // True while the close sequence runs: the only time reject() dismisses the window.
+    bool m_closing = false;
 };

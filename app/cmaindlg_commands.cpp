@@ -1,10 +1,9 @@
-// The main window's routing, display modes, command set, menu, status panes and key filter.
+// The main window's routing, display modes, command set, menu, status panes and key rule.
 #include "app/cmaindlg.h"
 
 #include "app/app_globals.h"
 #include "app/caboutdlg.h"
 #include "app/cimageview.h"
-#include "app/command_ids.h"
 #include "app/control_layout.h"
 #include "app/cpreviewbox.h"
 #include "app/cstatusbar.h"
@@ -12,11 +11,9 @@
 #include "app/main_menu.h"
 #include "app/status_pane_text.h"
 #include "app/tooltip_text.h"
-#include "app/window_messages.h"
-#include "platform/app_messages.h"
 #include "platform/posted_message.h"
+#include "resources/ids.h"
 #include "settings/language_commands.h"
-#include "settings/menu_texts.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -25,8 +22,26 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
-#include <QScreen>
 #include <QUrl>
+
+#include <variant>
+
+bool CMainDlg::Dispatch(const CommandRoute* route, int value, ToolTipRequest* request)
+{
+    if (route == nullptr)
+        return false;
+    using Plain = void (CMainDlg::*)();
+    using WithInt = void (CMainDlg::*)(int);
+    using WithToolTip = void (CMainDlg::*)(ToolTipRequest&);
+    if (const auto* plain = std::get_if<Plain>(&route->handler))
+        (this->*(*plain))();
+    else if (const auto* withInt = std::get_if<WithInt>(&route->handler))
+        (this->*(*withInt))(value);
+    else if (const auto* withToolTip = std::get_if<WithToolTip>(&route->handler);
+             withToolTip != nullptr && request != nullptr)
+        (this->*(*withToolTip))(*request);
+    return true;
+}
 
 bool CMainDlg::OnCommand(int id)
 {
@@ -34,18 +49,16 @@ bool CMainDlg::OnCommand(int id)
     if (route == nullptr)
         return false;
     m_currentMessage = {0, static_cast<quintptr>(id), 0};
-    (this->*route->handler)();
-    return true;
+    return Dispatch(route);
 }
 
-bool CMainDlg::OnNotify(int controlId, int code, qintptr lParam)
+bool CMainDlg::OnNotify(int controlId, int code)
 {
     const CommandRoute* route = FindRoute(CommandTable(), RouteKind::Notify, controlId, code);
     if (route == nullptr)
         return false;
-    m_currentMessage = {0, static_cast<quintptr>(controlId), lParam};
-    (this->*route->handler)();
-    return true;
+    m_currentMessage = {0, static_cast<quintptr>(controlId), 0};
+    return Dispatch(route);
 }
 
 bool CMainDlg::OnMessage(uint32_t message, quintptr wParam, qintptr lParam)
@@ -55,8 +68,7 @@ bool CMainDlg::OnMessage(uint32_t message, quintptr wParam, qintptr lParam)
     if (route == nullptr)
         return false;
     m_currentMessage = {message, wParam, lParam};
-    (this->*route->handler)();
-    return true;
+    return Dispatch(route, static_cast<int>(wParam));
 }
 
 bool CMainDlg::event(QEvent* event)
@@ -79,26 +91,35 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* event)
         OnSize();
         return false;
     }
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget != nullptr && widget->window() == this)
-            return PreTranslateMessage(watched, event);
-    }
+    // The player buttons (the only controls that take Return themselves) pass their keys
+    // through the window's key rule first.
+    if (event->type() == QEvent::KeyPress && watched != m_client
+        && PreTranslateMessage(static_cast<QKeyEvent*>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
-bool CMainDlg::PreTranslateMessage(QObject* /*watched*/, QEvent* event)
+void CMainDlg::keyPressEvent(QKeyEvent* event)
 {
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (PreTranslateMessage(event))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void CMainDlg::reject()
+{
+    if (m_closing)
+        QDialog::reject();
+}
+
+bool CMainDlg::PreTranslateMessage(QKeyEvent* event)
+{
+    const int key = event->key();
     const bool escape = key == Qt::Key_Escape;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (!escape && !enter)
         return false;
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Claimed here so that no shortcut takes the key before the key press arrives.
-        event->accept();
-        return true;
-    }
+    event->accept();
     if (escape && m_pView != nullptr)
         m_pView->CancelMeasurement();
     return true;
@@ -249,51 +270,13 @@ void CMainDlg::OnLanguageKorean() { RunLanguageCommand(ID_LANGUAGE_KOREAN); }
 void CMainDlg::OnLanguageRussian() { RunLanguageCommand(ID_LANGUAGE_RUSSIAN); }
 void CMainDlg::OnLanguageSpanish() { RunLanguageCommand(ID_LANGUAGE_SPANISH); }
 
-void CMainDlg::OnToolTipText()
+void CMainDlg::OnToolTipText(ToolTipRequest& request)
 {
-    auto* request = reinterpret_cast<ToolTipRequest*>(m_currentMessage.lParam);
-    if (request == nullptr || request->id == 0)
-        return;
-    request->text = ToolTipText(request->id);
+    if (request.id != 0)
+        request.text = ToolTipText(request.id);
 }
 
 void CMainDlg::OnMeasureEnd()
 {
     EnableCommands();
-}
-
-void CMainDlg::OnEraseBkgnd()
-{
-    // Each control paints its own area, so the background fill never covers the video frame.
-}
-
-void CMainDlg::OnNcLButtonDblClk()
-{
-    // The caption's double click is the window manager's; the window asks for no maximise
-    // button, so it is not offered a way to leave the maximised state.
-}
-
-void CMainDlg::OnSysCommand()
-{
-    if ((m_currentMessage.wParam & 0xFFF0) == IDM_ABOUTBOX)
-        OnAbout();
-}
-
-void CMainDlg::OnPaint()
-{
-    // The thumbnail is drawn again by control 1001 itself from m_pPreview.
-    if (m_pPreview != nullptr && m_preview != nullptr)
-        m_preview->update();
-}
-
-void CMainDlg::OnQueryDragIcon()
-{
-    setWindowIcon(m_hIcon);
-}
-
-void CMainDlg::OnGetMinMaxInfo()
-{
-    // Maximised = the work area of the window's screen: the desktop's panels stay visible.
-    if (QScreen* target = screen())
-        setGeometry(target->availableGeometry());
 }

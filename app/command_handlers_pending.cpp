@@ -1,19 +1,18 @@
-// Command handlers whose work belongs to the picture library, camera import, picture view,
-// measurement, processing, playback and settings features. They are routed by the command
-// table already; each feature fills in its handlers here without touching the routing.
+// Command handlers whose work belongs to a feature that has not arrived yet. They are routed
+// by the command table already. Each group moves, as it is, into the feature's own file
+// app/cmaindlg_<feature>.cpp, where each handler becomes a one-line forward to the feature;
+// this file goes when it is empty.
 #include "app/cmaindlg.h"
 
-// Library (tree, folders).
+// library (app/cmaindlg_library.cpp): tree, thumbnail, folders.
 void CMainDlg::OnLoad() {}
 void CMainDlg::OnOpenFolder() {}
 void CMainDlg::OnTreeSelChanged() {}
 void CMainDlg::OnTreeDblClk() {}
 void CMainDlg::OnTreeRClick() {}
 
-// Picture view.
+// picture (app/cmaindlg_picture.cpp): view, Save As, zoom, undo and redo, image commands.
 void CMainDlg::OnSaveAs() {}
-
-// Edit history and processing.
 void CMainDlg::OnUndo() {}
 void CMainDlg::OnRedo() {}
 void CMainDlg::OnZoomIn() {}
@@ -28,17 +27,16 @@ void CMainDlg::OnEmboss() {}
 void CMainDlg::OnGrayscale() {}
 void CMainDlg::OnInvert() {}
 
-// Threshold and histogram dialogs.
+// dialogs (app/cmaindlg_dialogs.cpp): threshold, histogram, settings.
 void CMainDlg::OnThreshold() {}
 void CMainDlg::OnHistogram() {}
+void CMainDlg::OnSetting() {}
 
-// Calibration.
+// measure (app/cmaindlg_measure.cpp): calibration and the ten tools.
 void CMainDlg::OnMeasureCalibration() {}
 void CMainDlg::OnClearCalibration() {}
 void CMainDlg::OnScaleEditChange() {}
 void CMainDlg::StoreCalibration() {}
-
-// Measurement tools.
 void CMainDlg::OnMeasureLine() {}
 void CMainDlg::OnMeasureContinuousLine() {}
 void CMainDlg::OnMeasureDotLine() {}
@@ -50,10 +48,7 @@ void CMainDlg::OnMeasurePolygon() {}
 void CMainDlg::OnMeasureThreePointAngle() {}
 void CMainDlg::OnMeasureFourPointAngle() {}
 
-// Settings dialog.
-void CMainDlg::OnSetting() {}
-
-// Clip playback.
+// playback (app/cmaindlg_playback.cpp): the clip player.
 void CMainDlg::OnPlay() {}
 void CMainDlg::OnPause() {}
 void CMainDlg::OnStop() {}
@@ -62,6 +57,6 @@ void CMainDlg::OnBack() {}
 void CMainDlg::OnForward() {}
 void CMainDlg::OnLast() {}
 void CMainDlg::OnTimer() {}
-void CMainDlg::OnHScroll() {}
+void CMainDlg::OnHScroll(int /*action*/) {}
 void CMainDlg::OnPlayerEvent() {}
 void CMainDlg::StopClip() {}

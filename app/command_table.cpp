@@ -1,10 +1,8 @@
 #include "app/command_table.h"
 
 #include "app/cmaindlg.h"
-#include "app/command_ids.h"
 #include "app/control_layout.h"
-#include "app/window_messages.h"
-#include "platform/app_messages.h"
+#include "resources/ids.h"
 
 const CommandRoute* FindRoute(std::span<const CommandRoute> table, RouteKind kind, int id,
                               int code)
@@ -78,12 +76,6 @@ std::span<const CommandRoute> CMainDlg::CommandTable()
         {K::Message, WM_PLAYER_EVENT, 0, &D::OnPlayerEvent},
         {K::Notify, 0, TTN_NEEDTEXT, &D::OnToolTipText},
         {K::Message, WM_APP_MEASURE_END, 0, &D::OnMeasureEnd},
-        {K::Message, WM_ERASEBKGND, 0, &D::OnEraseBkgnd},
-        {K::Message, WM_NCLBUTTONDBLCLK, 0, &D::OnNcLButtonDblClk},
-        {K::Message, WM_SYSCOMMAND, 0, &D::OnSysCommand},
-        {K::Message, WM_PAINT, 0, &D::OnPaint},
-        {K::Message, WM_QUERYDRAGICON, 0, &D::OnQueryDragIcon},
-        {K::Message, WM_GETMINMAXINFO, 0, &D::OnGetMinMaxInfo},
         {K::Message, WM_CLOSE, 0, &D::OnClose},
     };
     return table;

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <span>
+#include <variant>
 
 class CMainDlg;
+struct ToolTipRequest;
 
 enum class RouteKind {
     Command,  // menu item, toolbar button or push button, by command id
@@ -14,11 +16,15 @@ enum class RouteKind {
     Message,  // window message, by message number
 };
 
+// A handler takes nothing, an int (the slider's action) or the tooltip being asked for.
+using RouteHandler = std::variant<void (CMainDlg::*)(), void (CMainDlg::*)(int),
+                                  void (CMainDlg::*)(ToolTipRequest&)>;
+
 struct CommandRoute {
     RouteKind kind;
     int id;    // command id, control id or message number
     int code;  // notification code (Notify only)
-    void (CMainDlg::*handler)();
+    RouteHandler handler;
 };
 
 // The entry for a kind and id (and code), or nullptr.

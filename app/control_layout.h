@@ -1,24 +1,9 @@
 // Where the main window's controls sit, as a pure function of the client area's size.
 #pragma once
 
-#include <array>
+#include "resources/ids.h"
 
-// Control ids of the main window.
-inline constexpr int IDC_TREE = 1000;
-inline constexpr int IDC_PREVIEW = 1001;
-inline constexpr int IDC_VIEW_FRAME = 1002;
-inline constexpr int IDC_SCALE_EDIT = 1004;
-inline constexpr int IDC_CALIBRATION_EDIT = 1006;
-inline constexpr int IDC_PLAY = 1040;
-inline constexpr int IDC_VIDEO_FRAME = 1041;
-inline constexpr int IDC_SLIDER = 1042;
-inline constexpr int IDC_PAUSE = 1043;
-inline constexpr int IDC_STOP = 1044;
-inline constexpr int IDC_FIRST = 1045;
-inline constexpr int IDC_BACK = 1046;
-inline constexpr int IDC_FORWARD = 1047;
-inline constexpr int IDC_LAST = 1048;
-inline constexpr int IDC_STATUS_BAR = 5000;
+#include <array>
 
 // One placed control, in pixels of client coordinates. A width and height of kOwnSize mean
 // that the control keeps its own size and is only moved.

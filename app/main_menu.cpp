@@ -1,10 +1,16 @@
 #include "app/main_menu.h"
 
-#include "resources/menu_131.h"
+#include "resources/menu_table.h"
+#include "settings/text_lookup.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+
+namespace {
+// Capacity of a looked-up menu text in UTF-16 units including the terminator.
+constexpr int kLookUpCapacity = 128;
+}  // namespace
 
 QMenuBar* BuildMenuBar(std::array<QMenu*, 6>& popups, QObject* context,
                        const std::function<void(int)>& onCommand)
@@ -12,25 +18,52 @@ QMenuBar* BuildMenuBar(std::array<QMenu*, 6>& popups, QObject* context,
     auto* bar = new QMenuBar;
     bar->setNativeMenuBar(false);
     bar->setObjectName(QStringLiteral("menu131"));
-    for (size_t i = 0; i < popups.size(); ++i) {
-        const MenuPopupEntry& entry = kMenu131[i];
-        QMenu* popup = bar->addMenu(QString::fromUtf8(entry.text));
-        popup->setObjectName(QStringLiteral("popup%1").arg(i));
-        for (const MenuItemEntry& item : entry.items) {
-            if (item.commandId == 0) {
-                popup->addSeparator();
-                continue;
-            }
-            QAction* action = popup->addAction(QString::fromUtf8(item.text));
-            const int id = item.commandId;
-            action->setData(id);
-            // Queued: a command may rebuild the menu, which must not happen inside it.
-            QObject::connect(action, &QAction::triggered, context,
-                             [onCommand, id] { onCommand(id); }, Qt::QueuedConnection);
+    popups.fill(nullptr);
+    for (const MenuRow& row : MainMenuTable()) {
+        if (row.popup < 0) {
+            QMenu* popup = bar->addMenu(QString::fromUtf8(row.defaultText));
+            popup->setObjectName(QStringLiteral("popup%1").arg(row.position));
+            if (row.position < static_cast<int>(popups.size()))
+                popups[static_cast<size_t>(row.position)] = popup;
+            continue;
         }
-        popups[i] = popup;
+        QMenu* popup = row.popup < static_cast<int>(popups.size())
+                           ? popups[static_cast<size_t>(row.popup)]
+                           : nullptr;
+        if (popup == nullptr)
+            continue;
+        if (row.commandId == 0) {
+            popup->addSeparator();
+            continue;
+        }
+        QAction* action = popup->addAction(QString::fromUtf8(row.defaultText));
+        const int id = row.commandId;
+        action->setData(id);
+        // Queued: a command may rebuild the menu, which must not happen inside it.
+        QObject::connect(action, &QAction::triggered, context,
+                         [onCommand, id] { onCommand(id); }, Qt::QueuedConnection);
     }
     return bar;
+}
+
+void ReplaceMenuTexts(QMenuBar* bar, const std::array<QMenu*, 6>& popups)
+{
+    for (const MenuRow& row : MainMenuTable()) {
+        if (row.key == nullptr)
+            continue;
+        QWidget* menu = nullptr;
+        if (row.popup < 0)
+            menu = bar;
+        else if (row.popup < static_cast<int>(popups.size()))
+            menu = popups[static_cast<size_t>(row.popup)];
+        if (menu == nullptr)
+            continue;
+        const QList<QAction*> items = menu->actions();
+        if (row.position >= items.size() || items[row.position]->isSeparator())
+            continue;
+        items[row.position]->setText(LookUpText(QString::fromUtf8(row.key), kLookUpCapacity,
+                                                QString::fromUtf8(row.defaultText)));
+    }
 }
 
 QAction* FindMenuItem(const QMenu* menu, int commandId)

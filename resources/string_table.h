@@ -2,9 +2,6 @@
 // About item.
 #pragma once
 
-// String resource of the window menu's About item.
-inline constexpr int IDS_ABOUTBOX = 101;
-
 // UTF-8 text of string table entry id, or nullptr when the table has no entry for it
 // (for example the commands 32822, 32823 and 32824).
 const char* StringTableText(int id);

@@ -4,18 +4,18 @@
 #include "app/command_table.h"
 #include "app/control_layout.h"
 #include "app/status_pane_text.h"
-#include "app/window_messages.h"
-#include "platform/app_messages.h"
-#include "resources/menu_131.h"
+#include "resources/ids.h"
+#include "resources/menu_table.h"
 #include "resources/string_table.h"
 #include "resources/toolbar_211.h"
 #include "settings/language_commands.h"
-#include "settings/menu_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
+#include <variant>
 
 namespace {
 
@@ -154,13 +154,13 @@ TEST(StatusPanes, TextsForPictureClipAndOtherFiles)
     }
 }
 
-TEST(CommandTable, HasAllSixtyFourEntriesOnceEach)
+TEST(CommandTable, HasAllFiftyEightEntriesOnceEach)
 {
     const auto table = CMainDlg::CommandTable();
-    EXPECT_EQ(table.size(), 64u);
+    EXPECT_EQ(table.size(), 58u);
     std::set<std::tuple<int, int, int>> keys;
     for (const CommandRoute& route : table) {
-        EXPECT_NE(route.handler, nullptr);
+        EXPECT_FALSE(std::visit([](auto handler) { return handler == nullptr; }, route.handler));
         keys.insert({static_cast<int>(route.kind), route.id, route.code});
     }
     EXPECT_EQ(keys.size(), table.size());
@@ -170,11 +170,9 @@ TEST(CommandTable, RoutesEveryMenuToolbarAndPlayerCommand)
 {
     const auto table = CMainDlg::CommandTable();
     std::set<int> commands;
-    for (const MenuPopupEntry& popup : kMenu131) {
-        for (const MenuItemEntry& item : popup.items) {
-            if (item.commandId != 0)
-                commands.insert(item.commandId);
-        }
+    for (const MenuRow& row : MainMenuTable()) {
+        if (row.commandId != 0)
+            commands.insert(row.commandId);
     }
     EXPECT_EQ(commands.size(), 41u);
     for (int id : kToolbar211) {
@@ -192,13 +190,26 @@ TEST(CommandTable, RoutesEveryMenuToolbarAndPlayerCommand)
     EXPECT_NE(FindRoute(table, RouteKind::Notify, 1000, NM_DBLCLK), nullptr);
     EXPECT_NE(FindRoute(table, RouteKind::Notify, 1000, NM_RCLICK), nullptr);
     EXPECT_NE(FindRoute(table, RouteKind::Notify, 0, TTN_NEEDTEXT), nullptr);
-    for (uint32_t message : {WM_TIMER, WM_HSCROLL, WM_PLAYER_EVENT, WM_APP_MEASURE_END,
-                             WM_ERASEBKGND, WM_NCLBUTTONDBLCLK, WM_SYSCOMMAND, WM_PAINT,
-                             WM_QUERYDRAGICON, WM_GETMINMAXINFO, WM_CLOSE})
+    for (uint32_t message : {WM_TIMER, WM_HSCROLL, WM_PLAYER_EVENT, WM_APP_MEASURE_END, WM_CLOSE})
         EXPECT_NE(FindRoute(table, RouteKind::Message, static_cast<int>(message)), nullptr)
             << message;
+    // Background fill, caption double click, window menu, paint, drag icon and maximised size
+    // have nothing that sends them on this platform.
+    for (int message : {0x0014, 0x00A3, 0x0112, 0x000F, 0x0037, 0x0024})
+        EXPECT_EQ(FindRoute(table, RouteKind::Message, message), nullptr) << message;
     EXPECT_EQ(FindRoute(table, RouteKind::Command, 32791), nullptr);
     EXPECT_EQ(FindRoute(table, RouteKind::Message, static_cast<int>(WM_APP_CALIBRATED)), nullptr);
+}
+
+TEST(CommandTable, HandlersTakeTypedValues)
+{
+    const auto table = CMainDlg::CommandTable();
+    const CommandRoute* slider = FindRoute(table, RouteKind::Message, static_cast<int>(WM_HSCROLL));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_TRUE(std::holds_alternative<void (CMainDlg::*)(int)>(slider->handler));
+    const CommandRoute* tip = FindRoute(table, RouteKind::Notify, 0, TTN_NEEDTEXT);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(std::holds_alternative<void (CMainDlg::*)(ToolTipRequest&)>(tip->handler));
 }
 
 TEST(CommandTable, CommandSetLeavesOutClearCalibrationAndThreeLanguages)
@@ -211,15 +222,35 @@ TEST(CommandTable, CommandSetLeavesOutClearCalibrationAndThreeLanguages)
         EXPECT_EQ(set.count(id), 1u) << id;
 }
 
+// The items of each pop-up in position order (command id 0 for a separator); fails when the
+// rows of a pop-up do not count their positions 0, 1, 2, ... in order.
+std::vector<std::vector<int>> PopupItems()
+{
+    std::vector<std::vector<int>> popups(kMenuPopupCount);
+    for (const MenuRow& row : MainMenuTable()) {
+        if (row.popup < 0)
+            continue;
+        EXPECT_LT(row.popup, kMenuPopupCount);
+        if (row.popup >= kMenuPopupCount)
+            continue;
+        auto& items = popups[static_cast<size_t>(row.popup)];
+        EXPECT_EQ(static_cast<size_t>(row.position), items.size())
+            << "pop-up " << row.popup << " command " << row.commandId;
+        items.push_back(row.commandId);
+    }
+    return popups;
+}
+
 TEST(MenuTable, SeparatorsAtTheFixedPositions)
 {
     const std::vector<std::vector<int>> separators = {
         {2, 4, 7}, {2, 5, 8, 11}, {2, 4}, {1, 5, 9, 12, 15}, {}, {}};
     const std::vector<size_t> sizes = {9, 13, 6, 18, 7, 2};
-    for (size_t m = 0; m < kMenu131.size(); ++m) {
-        ASSERT_EQ(kMenu131[m].items.size(), sizes[m]) << m;
-        for (size_t i = 0; i < kMenu131[m].items.size(); ++i) {
-            const bool isSeparator = kMenu131[m].items[i].commandId == 0;
+    const auto popups = PopupItems();
+    for (size_t m = 0; m < popups.size(); ++m) {
+        ASSERT_EQ(popups[m].size(), sizes[m]) << m;
+        for (size_t i = 0; i < popups[m].size(); ++i) {
+            const bool isSeparator = popups[m][i] == 0;
             const bool expected = std::count(separators[m].begin(), separators[m].end(),
                                              static_cast<int>(i)) > 0;
             EXPECT_EQ(isSeparator, expected) << "menu " << m << " position " << i;
@@ -227,23 +258,29 @@ TEST(MenuTable, SeparatorsAtTheFixedPositions)
     }
 }
 
-TEST(MenuTable, EveryTextRowNamesTheItemAtItsPosition)
+TEST(MenuTable, EveryRowCarriesItsKeyAndText)
 {
     size_t itemRows = 0;
-    for (const MenuTextEntry& row : MenuTextTable()) {
-        if (row.menu < 0) {
-            EXPECT_LT(row.position, 6);
+    int popupRows = 0;
+    for (const MenuRow& row : MainMenuTable()) {
+        if (row.popup < 0) {
+            EXPECT_EQ(row.position, popupRows++);
             EXPECT_EQ(row.commandId, 0);
+            EXPECT_NE(row.key, nullptr);
+            continue;
+        }
+        if (row.commandId == 0) {
+            EXPECT_EQ(row.key, nullptr);
+            EXPECT_EQ(row.defaultText, nullptr);
             continue;
         }
         ++itemRows;
-        ASSERT_LT(row.menu, 6);
-        const auto& items = kMenu131[static_cast<size_t>(row.menu)].items;
-        ASSERT_LT(static_cast<size_t>(row.position), items.size());
-        EXPECT_EQ(items[static_cast<size_t>(row.position)].commandId, row.commandId)
-            << row.key;
+        ASSERT_NE(row.key, nullptr) << row.commandId;
+        ASSERT_NE(row.defaultText, nullptr) << row.commandId;
+        EXPECT_GT(std::strlen(row.key), 0u);
     }
-    EXPECT_EQ(itemRows, 41u) << "one row per item, none for the separators";
+    EXPECT_EQ(popupRows, kMenuPopupCount);
+    EXPECT_EQ(itemRows, 41u) << "one keyed row per item";
 }
 
 TEST(ToolbarTable, TwentySixButtonsAndThreeSeparatorsInOrder)

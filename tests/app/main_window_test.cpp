@@ -1,17 +1,16 @@
 // The main window offscreen: start-up, placement on every resize, display modes, status
-// panes, key filter, posted messages and the close sequence.
+// panes, key handling, posted messages and the close sequence.
 #include "tests/app/test_window.h"
 
 #include "app/app_globals.h"
 #include "app/capp.h"
-#include "app/command_ids.h"
 #include "app/control_layout.h"
 #include "app/cstatusbar.h"
 #include "app/ctoolbar.h"
 #include "app/main_menu.h"
-#include "platform/app_messages.h"
 #include "platform/paths.h"
 #include "platform/posted_message.h"
+#include "resources/ids.h"
 #include "resources/lensora_resources.h"
 #include "settings/settings_store.h"
 #include "settings/text_lookup.h"
@@ -30,6 +29,25 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
+
+namespace {
+
+QTreeWidget* Tree(const CMainDlg& dlg)
+{
+    return qobject_cast<QTreeWidget*>(dlg.Control(IDC_TREE));
+}
+
+QLineEdit* Edit(const CMainDlg& dlg, int id)
+{
+    return qobject_cast<QLineEdit*>(dlg.Control(id));
+}
+
+QPushButton* PlayButton(const CMainDlg& dlg)
+{
+    return qobject_cast<QPushButton*>(dlg.Control(IDC_PLAY));
+}
+
+}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -53,22 +71,22 @@ private slots:
     {
         TestDlg dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Lensora Pro"));
-        QCOMPARE(dlg.m_pView, nullptr);
-        QCOMPARE(dlg.m_pPreview, nullptr);
-        QCOMPARE(dlg.m_pPlayer, nullptr);
-        QCOMPARE(dlg.m_pTreeImages, nullptr);
-        QCOMPARE(dlg.m_hMenu, nullptr);
-        QCOMPARE(dlg.m_calibKey, QStringLiteral("0"));
-        QCOMPARE(dlg.m_pictureCount, 0);
-        QCOMPARE(dlg.m_clipCount, 0);
-        QCOMPARE(dlg.m_pictureNumber, 0);
-        QCOMPARE(dlg.m_saved, 0);
-        QCOMPARE(dlg.m_timerId, 0);
-        QCOMPARE(dlg.m_langId, 0u);
-        QCOMPARE(dlg.m_subLangId, 0u);
-        QVERIFY(dlg.m_currentPath.isEmpty());
-        QVERIFY(dlg.m_helpPath.isEmpty());
-        QVERIFY(!dlg.m_hIcon.isNull());
+        QCOMPARE(dlg.View(), nullptr);
+        QCOMPARE(dlg.PreviewPicture(), nullptr);
+        QCOMPARE(dlg.Player(), nullptr);
+        QCOMPARE(dlg.TreeImages(), nullptr);
+        QCOMPARE(dlg.MenuBar(), nullptr);
+        QCOMPARE(dlg.CalibKey(), QStringLiteral("0"));
+        QCOMPARE(dlg.PictureCount(), 0);
+        QCOMPARE(dlg.ClipCount(), 0);
+        QCOMPARE(dlg.PictureNumber(), 0);
+        QCOMPARE(dlg.Saved(), 0);
+        QCOMPARE(dlg.TimerId(), 0);
+        QCOMPARE(dlg.LangId(), 0u);
+        QCOMPARE(dlg.SubLangId(), 0u);
+        QVERIFY(dlg.CurrentPath().isEmpty());
+        QVERIFY(dlg.HelpPath().isEmpty());
+        QVERIFY(!dlg.Icon().isNull());
     }
 
     void startUpShowsTheMaximisedWindow()
@@ -82,35 +100,35 @@ private slots:
         QCOMPARE(dlg.palette().color(QPalette::WindowText), QColor(Qt::black));
 
         // The view over control 1002, created for the placeholder picture.
-        QVERIFY(dlg.m_pView != nullptr);
-        QCOMPARE(dlg.m_pView->m_path, QStringLiteral("TEST.JPG"));
-        QCOMPARE(dlg.m_pView->parentWidget(), dlg.ClientArea());
-        QVERIFY(dlg.m_pView->isVisible());
+        QVERIFY(dlg.View() != nullptr);
+        QCOMPARE(dlg.View()->m_path, QStringLiteral("TEST.JPG"));
+        QCOMPARE(dlg.View()->parentWidget(), dlg.ClientArea());
+        QVERIFY(dlg.View()->isVisible());
 
-        QCOMPARE(dlg.m_tree->topLevelItemCount(), 0);
-        QVERIFY(dlg.m_tree->isVisible());
+        QCOMPARE(Tree(dlg)->topLevelItemCount(), 0);
+        QVERIFY(dlg.Control(IDC_TREE)->isVisible());
         QVERIFY(dlg.Control(IDC_PREVIEW)->isVisible());
-        QCOMPARE(dlg.m_scaleEdit->text(), QStringLiteral("60"));
-        QVERIFY(!dlg.m_scaleEdit->isVisible());
-        QVERIFY(dlg.m_calibEdit->isVisible());
-        QVERIFY(dlg.m_calibEdit->isReadOnly());
-        QCOMPARE(dlg.m_calibEdit->alignment(), Qt::AlignCenter);
+        QCOMPARE(Edit(dlg, IDC_SCALE_EDIT)->text(), QStringLiteral("60"));
+        QVERIFY(!Edit(dlg, IDC_SCALE_EDIT)->isVisible());
+        QVERIFY(Edit(dlg, IDC_CALIBRATION_EDIT)->isVisible());
+        QVERIFY(Edit(dlg, IDC_CALIBRATION_EDIT)->isReadOnly());
+        QCOMPARE(Edit(dlg, IDC_CALIBRATION_EDIT)->alignment(), Qt::AlignCenter);
 
         // Paths and folders.
         QCOMPARE(g_moduleDir, ProgramDataDir());
         QCOMPARE(g_calibrationIniPath, UserConfigDir() + QStringLiteral("/CalibrationIni.ini"));
         QCOMPARE(g_pictureDir, DocumentsDir() + QStringLiteral("/Lensora files/Picture"));
         QVERIFY(QDir(g_pictureDir).exists());
-        QCOMPARE(dlg.m_libraryFolder, g_pictureDir);
+        QCOMPARE(dlg.LibraryFolder(), g_pictureDir);
         QVERIFY(g_boldFont.has_value());
         QCOMPARE(g_boldFont->pixelSize(), 18);
         QCOMPARE(g_boldFont->weight(), QFont::Bold);
-        QVERIFY(dlg.m_pTreeImages != nullptr);
-        QCOMPARE(dlg.m_pTreeImages->size(), 3);
+        QVERIFY(dlg.TreeImages() != nullptr);
+        QCOMPARE(dlg.TreeImages()->size(), 3);
 
         // The status bar with its four panes, at the bottom.
-        QVERIFY(dlg.m_statusBar != nullptr);
-        QCOMPARE(dlg.m_statusBar->geometry().bottom(), dlg.ClientArea()->height() - 1);
+        QVERIFY(dlg.StatusBar() != nullptr);
+        QCOMPARE(dlg.StatusBar()->geometry().bottom(), dlg.ClientArea()->height() - 1);
     }
 
     void startUpChoosesTheSystemLanguageWhenNoneIsStored()
@@ -120,9 +138,9 @@ private slots:
         TestDlg dlg;
         QVERIFY(dlg.OnInitDialog());
         qputenv("LC_ALL", saved);
-        QCOMPARE(dlg.m_langId, 0u);
+        QCOMPARE(dlg.LangId(), 0u);
         QCOMPARE(g_langFile, g_moduleDir + QStringLiteral("/Japanese932.ini"));
-        QCOMPARE(dlg.m_helpPath, g_moduleDir + QStringLiteral("/HELP-EN.CHM"));
+        QCOMPARE(dlg.HelpPath(), g_moduleDir + QStringLiteral("/HELP-EN.CHM"));
     }
 
     void controlsFollowEveryResize_data()
@@ -153,23 +171,23 @@ private slots:
             else
                 QCOMPARE(control->size(), QSize(34, 34));
         }
-        QCOMPARE(dlg.m_pView->geometry(), dlg.Control(IDC_VIEW_FRAME)->geometry());
-        QCOMPARE(dlg.m_pView->m_width, client.width() - 190);
+        QCOMPARE(dlg.View()->geometry(), dlg.Control(IDC_VIEW_FRAME)->geometry());
+        QCOMPARE(dlg.View()->m_width, client.width() - 190);
         if (client == QSize(1016, 680))
-            QCOMPARE(dlg.m_videoFrame->geometry(), QRect(278, 100, 640, 480));
+            QCOMPARE(dlg.Control(IDC_VIDEO_FRAME)->geometry(), QRect(278, 100, 640, 480));
 
         // Status panes: right edges at a tenth, two tenths and three tenths of the width.
         const std::array<int, 4> edges = StatusPaneEdges(client.width());
         int left = 0;
         for (int i = 0; i < 3; ++i) {
-            QLabel* pane = dlg.m_statusBar->Pane(i);
+            QLabel* pane = dlg.StatusBar()->Pane(i);
             QCOMPARE(pane->x(), left);
             QCOMPARE(pane->width(), edges[static_cast<size_t>(i)] - left);
             left = edges[static_cast<size_t>(i)];
         }
-        QCOMPARE(dlg.m_statusBar->Pane(3)->x(), edges[2]);
-        QCOMPARE(dlg.m_statusBar->width(), client.width());
-        QVERIFY(dlg.m_toolBar->height() <= 30);
+        QCOMPARE(dlg.StatusBar()->Pane(3)->x(), edges[2]);
+        QCOMPARE(dlg.StatusBar()->width(), client.width());
+        QVERIFY(dlg.ToolBar()->height() <= 30);
     }
 
     void picturesAndClipModesShowTheirControls()
@@ -181,22 +199,22 @@ private slots:
             QVERIFY2(!dlg.Control(id)->isVisible(), qPrintable(QString::number(id)));
         QVERIFY(!dlg.Control(IDC_PAUSE)->isVisible());
         QVERIFY(dlg.Control(IDC_VIEW_FRAME)->isVisible());
-        QVERIFY(dlg.m_pView->isVisible());
+        QVERIFY(dlg.View()->isVisible());
 
         dlg.ShowVideoMode();
         for (int id : clipControls)
             QVERIFY2(dlg.Control(id)->isVisible(), qPrintable(QString::number(id)));
         QVERIFY(!dlg.Control(IDC_PAUSE)->isVisible());
         QVERIFY(!dlg.Control(IDC_VIEW_FRAME)->isVisible());
-        QVERIFY(!dlg.m_pView->isVisible());
-        QVERIFY(dlg.m_tree->isVisible());
-        QVERIFY(!dlg.m_toolBar->Action(ID_FILE_LOAD)->isEnabled());
+        QVERIFY(!dlg.View()->isVisible());
+        QVERIFY(dlg.Control(IDC_TREE)->isVisible());
+        QVERIFY(!dlg.ToolBar()->Action(ID_FILE_LOAD)->isEnabled());
 
         dlg.ShowPictureMode();
         for (int id : clipControls)
             QVERIFY(!dlg.Control(id)->isVisible());
-        QVERIFY(dlg.m_pView->isVisible());
-        QVERIFY(dlg.m_toolBar->Action(ID_FILE_LOAD)->isEnabled());
+        QVERIFY(dlg.View()->isVisible());
+        QVERIFY(dlg.ToolBar()->Action(ID_FILE_LOAD)->isEnabled());
     }
 
     void statusPanesShowPictureAndClip()
@@ -205,21 +223,21 @@ private slots:
         QVERIFY(dlg.OnInitDialog());
         g_sizeText = QStringLiteral("640X480");
         g_zoom = 1.0;
-        dlg.m_currentPath = g_pictureDir + QStringLiteral("/IMG_0007.JPG");
+        dlg.SetCurrentPath(g_pictureDir + QStringLiteral("/IMG_0007.JPG"));
         dlg.UpdateStatusPanes();
-        QCOMPARE(dlg.m_statusBar->Pane(0)->text(), QStringLiteral("IMG_0007.JPG"));
-        QCOMPARE(dlg.m_statusBar->Pane(1)->text(), QStringLiteral("640X480"));
-        QCOMPARE(dlg.m_statusBar->Pane(2)->text(), QStringLiteral("Ratio:100%"));
+        QCOMPARE(dlg.StatusBar()->Pane(0)->text(), QStringLiteral("IMG_0007.JPG"));
+        QCOMPARE(dlg.StatusBar()->Pane(1)->text(), QStringLiteral("640X480"));
+        QCOMPARE(dlg.StatusBar()->Pane(2)->text(), QStringLiteral("Ratio:100%"));
 
-        dlg.m_currentPath = g_pictureDir + QStringLiteral("/notes.txt");
+        dlg.SetCurrentPath(g_pictureDir + QStringLiteral("/notes.txt"));
         dlg.UpdateStatusPanes();
-        QCOMPARE(dlg.m_statusBar->Pane(0)->text(), QStringLiteral("IMG_0007.JPG"));
+        QCOMPARE(dlg.StatusBar()->Pane(0)->text(), QStringLiteral("IMG_0007.JPG"));
 
-        dlg.m_currentPath = g_pictureDir + QStringLiteral("/MOV_0002.avi");
+        dlg.SetCurrentPath(g_pictureDir + QStringLiteral("/MOV_0002.avi"));
         dlg.UpdateStatusPanes();
-        QCOMPARE(dlg.m_statusBar->Pane(0)->text(), QStringLiteral("MOV_0002.avi"));
-        QCOMPARE(dlg.m_statusBar->Pane(1)->text(), QString());
-        QCOMPARE(dlg.m_statusBar->Pane(2)->text(), QString());
+        QCOMPARE(dlg.StatusBar()->Pane(0)->text(), QStringLiteral("MOV_0002.avi"));
+        QCOMPARE(dlg.StatusBar()->Pane(1)->text(), QString());
+        QCOMPARE(dlg.StatusBar()->Pane(2)->text(), QString());
         g_sizeText.clear();
     }
 
@@ -231,7 +249,7 @@ private slots:
 
         QTest::keyClick(&dlg, Qt::Key_Escape);
         QCOMPARE(dlg.View()->cancelCount, 1);
-        QTest::keyClick(dlg.m_tree, Qt::Key_Escape);
+        QTest::keyClick(dlg.Control(IDC_TREE), Qt::Key_Escape);
         QCOMPARE(dlg.View()->cancelCount, 2);
         QTest::keyClick(&dlg, Qt::Key_Return);
         QTest::keyClick(&dlg, Qt::Key_Enter);
@@ -239,16 +257,16 @@ private slots:
 
         // Return on a focused push button that would take it does not press it.
         dlg.ShowVideoMode();
-        dlg.m_btnPlay->setAutoDefault(true);
-        QSignalSpy clicked(dlg.m_btnPlay, &QPushButton::clicked);
-        dlg.m_btnPlay->setFocus();
-        QTest::keyClick(dlg.m_btnPlay, Qt::Key_Return);
+        PlayButton(dlg)->setAutoDefault(true);
+        QSignalSpy clicked(PlayButton(dlg), &QPushButton::clicked);
+        PlayButton(dlg)->setFocus();
+        QTest::keyClick(PlayButton(dlg), Qt::Key_Return);
         QCOMPARE(clicked.count(), 0);
 
         QCoreApplication::processEvents();
         QVERIFY(dlg.isVisible());
         QCOMPARE(dlg.result(), 0);
-        QVERIFY(dlg.m_hMenu != nullptr);
+        QVERIFY(dlg.MenuBar() != nullptr);
     }
 
     void measureEndMessageEnablesTheCommands()
@@ -256,10 +274,10 @@ private slots:
         TestDlg dlg;
         QVERIFY(dlg.OnInitDialog());
         dlg.DisableCommands();
-        QVERIFY(!dlg.m_toolBar->Action(ID_MEASURE_LINE)->isEnabled());
+        QVERIFY(!dlg.ToolBar()->Action(ID_MEASURE_LINE)->isEnabled());
         PostAppMessage(&dlg, WM_APP_MEASURE_END);
-        QTRY_VERIFY(dlg.m_toolBar->Action(ID_MEASURE_LINE)->isEnabled());
-        QVERIFY(FindMenuItem(dlg.m_hFileMenu, ID_FILE_LOAD)->isEnabled());
+        QTRY_VERIFY(dlg.ToolBar()->Action(ID_MEASURE_LINE)->isEnabled());
+        QVERIFY(FindMenuItem(dlg.Popup(0), ID_FILE_LOAD)->isEnabled());
         // Messages without an entry are accepted and change nothing.
         PostAppMessage(&dlg, WM_APP_CALIBRATED);
         PostAppMessage(&dlg, WM_PLAYER_EVENT, 1, 2);
@@ -282,7 +300,7 @@ private slots:
         QTimer::singleShot(0, &dlg, [&] {
             asked = true;
             if (viaExit)
-                FindMenuItem(dlg.m_hFileMenu, ID_FILE_EXIT)->trigger();
+                FindMenuItem(dlg.Popup(0), ID_FILE_EXIT)->trigger();
             else
                 dlg.windowHandle()->close();
         });
@@ -290,13 +308,13 @@ private slots:
         QVERIFY(asked);
         QCOMPARE(result, int(QDialog::Rejected));
         QVERIFY(!dlg.isVisible());
-        QCOMPARE(dlg.m_hMenu, nullptr);
-        QCOMPARE(dlg.m_hFileMenu, nullptr);
-        QCOMPARE(dlg.m_hHelpMenu, nullptr);
-        QCOMPARE(dlg.m_pView, nullptr);
-        QCOMPARE(dlg.m_pTreeImages, nullptr);
-        QCOMPARE(dlg.m_pPreview, nullptr);
-        QCOMPARE(dlg.m_timerId, 0);
+        QCOMPARE(dlg.MenuBar(), nullptr);
+        QCOMPARE(dlg.Popup(0), nullptr);
+        QCOMPARE(dlg.Popup(5), nullptr);
+        QCOMPARE(dlg.View(), nullptr);
+        QCOMPARE(dlg.TreeImages(), nullptr);
+        QCOMPARE(dlg.PreviewPicture(), nullptr);
+        QCOMPARE(dlg.TimerId(), 0);
         QVERIFY(!g_boldFont.has_value());
     }
 

@@ -4,11 +4,10 @@
 #include "app/app_globals.h"
 #include "app/caboutdlg.h"
 #include "app/capp.h"
-#include "app/command_ids.h"
 #include "app/command_table.h"
 #include "app/ctoolbar.h"
 #include "app/main_menu.h"
-#include "app/window_messages.h"
+#include "resources/ids.h"
 #include "resources/lensora_resources.h"
 #include "settings/settings_store.h"
 #include "settings/text_lookup.h"
@@ -59,14 +58,13 @@ const QStringList kDefaultTop = {"File", "Image", "Colour", "Measurement", "Lang
 
 std::array<QMenu*, 6> Popups(const CMainDlg& dlg)
 {
-    return {dlg.m_hFileMenu, dlg.m_hImageMenu, dlg.m_hColourMenu,
-            dlg.m_hMeasureMenu, dlg.m_hLanguageMenu, dlg.m_hHelpMenu};
+    return {dlg.Popup(0), dlg.Popup(1), dlg.Popup(2), dlg.Popup(3), dlg.Popup(4), dlg.Popup(5)};
 }
 
 QStringList TopTexts(const CMainDlg& dlg)
 {
     QStringList texts;
-    for (QAction* action : dlg.m_hMenu->actions())
+    for (QAction* action : dlg.MenuBar()->actions())
         texts << action->text();
     return texts;
 }
@@ -93,7 +91,7 @@ void WhenModal(const std::function<void(QWidget*)>& check, bool* done)
 
 QString ShowToolTip(CMainDlg& dlg, int id)
 {
-    QWidget* button = dlg.m_toolBar->widgetForAction(dlg.m_toolBar->Action(id));
+    QWidget* button = dlg.ToolBar()->widgetForAction(dlg.ToolBar()->Action(id));
     const QPoint centre = button->rect().center();
     QHelpEvent help(QEvent::ToolTip, centre, button->mapToGlobal(centre));
     QApplication::sendEvent(button, &help);
@@ -132,12 +130,12 @@ private slots:
         QVERIFY(dlg.OnInitDialog());
         g_langFile = m_dir.filePath(QStringLiteral("missing1252.ini"));
         dlg.ApplyMenuTexts();
-        QVERIFY(dlg.m_hMenu->isVisible());
-        QCOMPARE(dlg.m_hMenu->parentWidget(), &dlg);
+        QVERIFY(dlg.MenuBar()->isVisible());
+        QCOMPARE(dlg.MenuBar()->parentWidget(), &dlg);
         QCOMPARE(TopTexts(dlg), kDefaultTop);
         for (int p = 0; p < 6; ++p) {
             QMenu* popup = Popups(dlg)[static_cast<size_t>(p)];
-            QCOMPARE(dlg.m_hMenu->actions().at(p), popup->menuAction());
+            QCOMPARE(dlg.MenuBar()->actions().at(p), popup->menuAction());
             const QList<QAction*> items = popup->actions();
             QCOMPARE(items.size(), kDefaultMenu[p].size());
             for (int i = 0; i < items.size(); ++i) {
@@ -177,8 +175,8 @@ private slots:
         QCOMPARE(ItemText(dlg, 4, 4), QStringLiteral("Koreanisch"));
         QCOMPARE(ItemText(dlg, 5, 1), QStringLiteral("Info"));
         // Ids and separators stay where they are.
-        QCOMPARE(dlg.m_hImageMenu->actions().at(6)->data().toInt(), ID_IMAGE_ROTATE_CW);
-        QVERIFY(dlg.m_hFileMenu->actions().at(2)->isSeparator());
+        QCOMPARE(dlg.Popup(1)->actions().at(6)->data().toInt(), ID_IMAGE_ROTATE_CW);
+        QVERIFY(dlg.Popup(0)->actions().at(2)->isSeparator());
     }
 
     void japaneseFileDecodedFromItsCodePage()
@@ -231,13 +229,13 @@ private slots:
         {
             TestDlg dlg;
             QVERIFY(dlg.OnInitDialog());
-            QAction* item = dlg.m_hLanguageMenu->actions().at(position);
+            QAction* item = dlg.Popup(4)->actions().at(position);
             QCOMPARE(item->data().toInt(), id);
-            QMenu* oldMenu = dlg.m_hFileMenu;
+            QMenu* oldMenu = dlg.Popup(0);
             item->trigger();
-            QTRY_VERIFY(dlg.m_hFileMenu != oldMenu);
+            QTRY_VERIFY(dlg.Popup(0) != oldMenu);
             QCOMPARE(g_langFile, g_moduleDir + QLatin1Char('/') + file);
-            QCOMPARE(dlg.m_helpPath, g_moduleDir + QStringLiteral("/HELP-EN.CHM"));
+            QCOMPARE(dlg.HelpPath(), g_moduleDir + QStringLiteral("/HELP-EN.CHM"));
             uint32_t storedPrimary = 0;
             uint32_t storedSub = 0;
             ReadLanguage(storedPrimary, storedSub);
@@ -248,8 +246,8 @@ private slots:
         }
         TestDlg restarted;
         QVERIFY(restarted.OnInitDialog());
-        QCOMPARE(restarted.m_langId, primary);
-        QCOMPARE(restarted.m_subLangId, sub);
+        QCOMPARE(restarted.LangId(), primary);
+        QCOMPARE(restarted.SubLangId(), sub);
         QCOMPARE(g_langFile, g_moduleDir + QLatin1Char('/') + file);
         QCOMPARE(TopTexts(restarted), shownTop);
         QCOMPARE((QStringList{ItemText(restarted, 5, 0), ItemText(restarted, 5, 1)}), shownHelp);
@@ -260,14 +258,14 @@ private slots:
         TestDlg dlg;
         QVERIFY(dlg.OnInitDialog());
         dlg.ShowVideoMode();
-        QVERIFY(!FindMenuItem(dlg.m_hFileMenu, ID_FILE_LOAD)->isEnabled());
-        QMenu* oldMenu = dlg.m_hFileMenu;
-        FindMenuItem(dlg.m_hLanguageMenu, ID_LANGUAGE_KOREAN)->trigger();
-        QTRY_VERIFY(dlg.m_hFileMenu != oldMenu);
-        QVERIFY(FindMenuItem(dlg.m_hFileMenu, ID_FILE_LOAD)->isEnabled());
-        QVERIFY(FindMenuItem(dlg.m_hHelpMenu, ID_HELP_ABOUT)->isEnabled());
-        QVERIFY(!dlg.m_toolBar->Action(ID_FILE_LOAD)->isEnabled());
-        QVERIFY(dlg.m_toolBar->Action(ID_MEASURE_CLEAR_CALIBRATION)->isEnabled());
+        QVERIFY(!FindMenuItem(dlg.Popup(0), ID_FILE_LOAD)->isEnabled());
+        QMenu* oldMenu = dlg.Popup(0);
+        FindMenuItem(dlg.Popup(4), ID_LANGUAGE_KOREAN)->trigger();
+        QTRY_VERIFY(dlg.Popup(0) != oldMenu);
+        QVERIFY(FindMenuItem(dlg.Popup(0), ID_FILE_LOAD)->isEnabled());
+        QVERIFY(FindMenuItem(dlg.Popup(5), ID_HELP_ABOUT)->isEnabled());
+        QVERIFY(!dlg.ToolBar()->Action(ID_FILE_LOAD)->isEnabled());
+        QVERIFY(dlg.ToolBar()->Action(ID_MEASURE_CLEAR_CALIBRATION)->isEnabled());
     }
 
     void helpOpensTheManual()
@@ -276,22 +274,22 @@ private slots:
         QVERIFY(dlg.OnInitDialog());
         const QString saved = g_moduleDir;
         g_moduleDir = m_dir.path();
-        FindMenuItem(dlg.m_hLanguageMenu, ID_LANGUAGE_ENGLISH)->trigger();
-        QTRY_COMPARE(dlg.m_helpPath, m_dir.filePath(QStringLiteral("HELP-EN.CHM")));
+        FindMenuItem(dlg.Popup(4), ID_LANGUAGE_ENGLISH)->trigger();
+        QTRY_COMPARE(dlg.HelpPath(), m_dir.filePath(QStringLiteral("HELP-EN.CHM")));
 
-        FindMenuItem(dlg.m_hHelpMenu, ID_HELP_CONTENTS)->trigger();
+        FindMenuItem(dlg.Popup(5), ID_HELP_CONTENTS)->trigger();
         QTRY_COMPARE(m_opened.size(), 1);
         QCOMPARE(m_opened[0], QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("help/index.html"))));
 
-        QVERIFY(WriteFile(dlg.m_helpPath, "ITSF"));
-        FindMenuItem(dlg.m_hHelpMenu, ID_HELP_CONTENTS)->trigger();
+        QVERIFY(WriteFile(dlg.HelpPath(), "ITSF"));
+        FindMenuItem(dlg.Popup(5), ID_HELP_CONTENTS)->trigger();
         QTRY_COMPARE(m_opened.size(), 2);
-        QCOMPARE(m_opened[1], QUrl::fromLocalFile(dlg.m_helpPath));
-        QFile::remove(dlg.m_helpPath);
+        QCOMPARE(m_opened[1], QUrl::fromLocalFile(dlg.HelpPath()));
+        QFile::remove(dlg.HelpPath());
         g_moduleDir = saved;
     }
 
-    void aboutBoxFromTheHelpMenuAndTheWindowMenu()
+    void aboutBoxFromTheHelpMenuAndItsCommand()
     {
         TestDlg dlg;
         QVERIFY(dlg.OnInitDialog());
@@ -305,7 +303,7 @@ private slots:
                      about->Static(1049)->text(), about->Static(1050)->text()};
         };
         WhenModal(read, &done);
-        FindMenuItem(dlg.m_hHelpMenu, ID_HELP_ABOUT)->trigger();
+        FindMenuItem(dlg.Popup(5), ID_HELP_ABOUT)->trigger();
         QTRY_VERIFY(done);
         QCOMPARE(texts.value(0), QStringLiteral("About Lensora"));
         QCOMPARE(texts.value(1), QStringLiteral("Lensora Pro for Portable microscope camera"));
@@ -319,7 +317,7 @@ private slots:
         g_langFile = path;
         done = false;
         WhenModal(read, &done);
-        QVERIFY(dlg.OnMessage(WM_SYSCOMMAND, IDM_ABOUTBOX));
+        QVERIFY(dlg.OnCommand(ID_HELP_ABOUT));
         QVERIFY(done);
         QCOMPARE(texts, (QStringList{"Über Lensora", "Lensora Pro for Portable microscope camera",
                                      "Version 1.0", "Hinweis"}));
@@ -334,8 +332,8 @@ private slots:
                                      32778, 32780, 32781, 32782, 32783, 32779, 32784, 32785,
                                      0,     32793, 32794, 32795, 32796, 32799, 32800, 32789,
                                      32792, 32790, 0,     32825, 32803};
-        QCOMPARE(dlg.m_toolBar->Entries(), expected);
-        const QList<QAction*> actions = dlg.m_toolBar->actions();
+        QCOMPARE(dlg.ToolBar()->Entries(), expected);
+        const QList<QAction*> actions = dlg.ToolBar()->actions();
         QCOMPARE(actions.size(), expected.size());
         for (int i = 0; i < actions.size(); ++i) {
             QCOMPARE(actions[i]->isSeparator(), expected[i] == 0);
@@ -345,17 +343,17 @@ private slots:
             QVERIFY(!actions[i]->icon().isNull());
             QVERIFY(!actions[i]->icon().pixmap(QSize(18, 17)).isNull());
         }
-        QCOMPARE(dlg.m_toolBar->iconSize(), QSize(18, 17));
+        QCOMPARE(dlg.ToolBar()->iconSize(), QSize(18, 17));
     }
 
     void toolbarAndMenuCommandsAreRouted()
     {
         TestDlg dlg;
         QVERIFY(dlg.OnInitDialog());
-        for (int id : dlg.m_toolBar->Entries()) {
+        for (int id : dlg.ToolBar()->Entries()) {
             if (id == 0)
                 continue;
-            QWidget* button = dlg.m_toolBar->widgetForAction(dlg.m_toolBar->Action(id));
+            QWidget* button = dlg.ToolBar()->widgetForAction(dlg.ToolBar()->Action(id));
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(int(dlg.GetCurrentMessage().wParam), id);
         }
@@ -372,7 +370,7 @@ private slots:
         }
         // A greyed button takes no clicks.
         dlg.DisableCommands();
-        QTest::mouseClick(dlg.m_toolBar->widgetForAction(dlg.m_toolBar->Action(ID_FILE_LOAD)),
+        QTest::mouseClick(dlg.ToolBar()->widgetForAction(dlg.ToolBar()->Action(ID_FILE_LOAD)),
                           Qt::LeftButton);
         QVERIFY(int(dlg.GetCurrentMessage().wParam) != ID_FILE_LOAD);
     }
@@ -383,15 +381,15 @@ private slots:
         QVERIFY(dlg.OnInitDialog());
         const QSet<int> set(kCommandSet.begin(), kCommandSet.end());
         dlg.DisableCommands();
-        for (int id : dlg.m_toolBar->Entries()) {
+        for (int id : dlg.ToolBar()->Entries()) {
             if (id == 0)
                 continue;
             const bool inSet = set.contains(id);
-            QCOMPARE(dlg.m_toolBar->Action(id)->isEnabled(), !inSet);
-            QCOMPARE(dlg.m_toolBar->GetState(id),
+            QCOMPARE(dlg.ToolBar()->Action(id)->isEnabled(), !inSet);
+            QCOMPARE(dlg.ToolBar()->GetState(id),
                      inSet ? unsigned(TBSTATE_INDETERMINATE) : unsigned(TBSTATE_ENABLED));
         }
-        QVERIFY(dlg.m_toolBar->Action(ID_MEASURE_CLEAR_CALIBRATION)->isEnabled());
+        QVERIFY(dlg.ToolBar()->Action(ID_MEASURE_CLEAR_CALIBRATION)->isEnabled());
         for (QMenu* popup : Popups(dlg)) {
             for (QAction* item : popup->actions()) {
                 if (!item->isSeparator())
@@ -399,14 +397,14 @@ private slots:
             }
         }
         for (int id : {32822, 32823, 32824, 32825})
-            QVERIFY(FindMenuItem(id == 32825 ? dlg.m_hMeasureMenu : dlg.m_hLanguageMenu, id)
+            QVERIFY(FindMenuItem(id == 32825 ? dlg.Popup(3) : dlg.Popup(4), id)
                         ->isEnabled());
-        QVERIFY(!FindMenuItem(dlg.m_hHelpMenu, ID_HELP_ABOUT)->isEnabled());
+        QVERIFY(!FindMenuItem(dlg.Popup(5), ID_HELP_ABOUT)->isEnabled());
 
         dlg.EnableCommands();
-        for (int id : dlg.m_toolBar->Entries()) {
+        for (int id : dlg.ToolBar()->Entries()) {
             if (id != 0)
-                QVERIFY(dlg.m_toolBar->Action(id)->isEnabled());
+                QVERIFY(dlg.ToolBar()->Action(id)->isEnabled());
         }
         for (QMenu* popup : Popups(dlg)) {
             for (QAction* item : popup->actions())
@@ -414,18 +412,18 @@ private slots:
         }
 
         // Pressed: shown pushed in until the state changes again, whatever is clicked.
-        QVERIFY(dlg.m_toolBar->SetState(ID_MEASURE_LINE, TBSTATE_ENABLED | TBSTATE_CHECKED));
-        QAction* line = dlg.m_toolBar->Action(ID_MEASURE_LINE);
+        QVERIFY(dlg.ToolBar()->SetState(ID_MEASURE_LINE, TBSTATE_ENABLED | TBSTATE_CHECKED));
+        QAction* line = dlg.ToolBar()->Action(ID_MEASURE_LINE);
         QVERIFY(line->isChecked());
-        QTest::mouseClick(dlg.m_toolBar->widgetForAction(line), Qt::LeftButton);
+        QTest::mouseClick(dlg.ToolBar()->widgetForAction(line), Qt::LeftButton);
         QVERIFY(line->isChecked());
-        QTest::mouseClick(dlg.m_toolBar->widgetForAction(dlg.m_toolBar->Action(ID_MEASURE_ARC)),
+        QTest::mouseClick(dlg.ToolBar()->widgetForAction(dlg.ToolBar()->Action(ID_MEASURE_ARC)),
                           Qt::LeftButton);
-        QVERIFY(!dlg.m_toolBar->Action(ID_MEASURE_ARC)->isChecked());
-        dlg.m_toolBar->SetState(ID_MEASURE_LINE, TBSTATE_ENABLED);
+        QVERIFY(!dlg.ToolBar()->Action(ID_MEASURE_ARC)->isChecked());
+        dlg.ToolBar()->SetState(ID_MEASURE_LINE, TBSTATE_ENABLED);
         QVERIFY(!line->isChecked());
-        QVERIFY(!dlg.m_toolBar->SetState(ID_LANGUAGE_KOREAN, TBSTATE_ENABLED));
-        QCOMPARE(dlg.m_toolBar->GetState(ID_LANGUAGE_KOREAN), 0u);
+        QVERIFY(!dlg.ToolBar()->SetState(ID_LANGUAGE_KOREAN, TBSTATE_ENABLED));
+        QCOMPARE(dlg.ToolBar()->GetState(ID_LANGUAGE_KOREAN), 0u);
     }
 
     void tooltipsAreLookedUpAtEachShowing()

@@ -19,7 +19,7 @@ public:
 
 class TestDlg : public CMainDlg {
 public:
-    CountingView* View() const { return static_cast<CountingView*>(m_pView); }
+    CountingView* View() const { return static_cast<CountingView*>(CMainDlg::View()); }
 
 protected:
     CImageView* NewView() override { return new CountingView; }

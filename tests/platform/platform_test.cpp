@@ -1,8 +1,8 @@
-#include "platform/app_messages.h"
 #include "platform/atomic_file.h"
 #include "platform/move_aside.h"
 #include "platform/paths.h"
 #include "platform/posted_message.h"
+#include "resources/ids.h"
 
 #include <QCoreApplication>
 #include <QDir>

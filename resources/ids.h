@@ -1,0 +1,99 @@
+// Every number by which the program names a command, a control, a window message, a control
+// notification or a private message. Each layer includes them from here; no other header
+// defines them.
+#pragma once
+
+#include <cstdint>
+
+// Command ids of the menu and the toolbar.
+inline constexpr int ID_HELP_CONTENTS = 32774;
+inline constexpr int ID_HELP_ABOUT = 32775;
+inline constexpr int ID_MEASURE_LINE = 32776;
+inline constexpr int ID_MEASURE_CONTINUOUS_LINE = 32777;
+inline constexpr int ID_MEASURE_DOT_LINE = 32778;
+inline constexpr int ID_MEASURE_POLYGON = 32779;
+inline constexpr int ID_MEASURE_RADIUS_CIRCLE = 32780;
+inline constexpr int ID_MEASURE_DIAMETER_CIRCLE = 32781;
+inline constexpr int ID_MEASURE_THREE_POINT_CIRCLE = 32782;
+inline constexpr int ID_MEASURE_ARC = 32783;
+inline constexpr int ID_MEASURE_THREE_POINT_ANGLE = 32784;
+inline constexpr int ID_MEASURE_FOUR_POINT_ANGLE = 32785;
+inline constexpr int ID_FILE_SAVE_AS = 32786;
+inline constexpr int ID_FILE_EXIT = 32787;
+inline constexpr int ID_COLOUR_THRESHOLD = 32788;
+inline constexpr int ID_COLOUR_GRAYSCALE = 32789;
+inline constexpr int ID_COLOUR_HISTOGRAM = 32790;
+inline constexpr int ID_COLOUR_INVERT = 32792;
+inline constexpr int ID_IMAGE_ZOOM_IN = 32793;
+inline constexpr int ID_IMAGE_ZOOM_OUT = 32794;
+inline constexpr int ID_IMAGE_FLIP_HORIZONTAL = 32795;
+inline constexpr int ID_IMAGE_FLIP_VERTICAL = 32796;
+inline constexpr int ID_IMAGE_ROTATE_CW = 32797;
+inline constexpr int ID_IMAGE_ROTATE_CCW = 32798;
+inline constexpr int ID_IMAGE_SHARPEN = 32799;
+inline constexpr int ID_IMAGE_SMOOTH = 32800;
+inline constexpr int ID_IMAGE_EMBOSS = 32801;
+inline constexpr int ID_MEASURE_CALIBRATION = 32803;
+inline constexpr int ID_FILE_REDO = 32804;
+inline constexpr int ID_FILE_UNDO = 32805;
+inline constexpr int ID_FILE_LOAD = 32807;
+inline constexpr int ID_LANGUAGE_JAPANESE = 32813;
+inline constexpr int ID_LANGUAGE_ENGLISH = 32814;
+inline constexpr int ID_LANGUAGE_CHINESE_T = 32815;
+inline constexpr int ID_LANGUAGE_CHINESE_S = 32816;
+inline constexpr int ID_MEASURE_SETTING = 32820;
+inline constexpr int ID_FILE_OPEN_FOLDER = 32821;
+inline constexpr int ID_LANGUAGE_KOREAN = 32822;
+inline constexpr int ID_LANGUAGE_RUSSIAN = 32823;
+inline constexpr int ID_LANGUAGE_SPANISH = 32824;
+inline constexpr int ID_MEASURE_CLEAR_CALIBRATION = 32825;
+
+// String resource of the About item.
+inline constexpr int IDS_ABOUTBOX = 101;
+
+// Control ids of the main window (the player buttons are commands too).
+inline constexpr int IDC_TREE = 1000;
+inline constexpr int IDC_PREVIEW = 1001;
+inline constexpr int IDC_VIEW_FRAME = 1002;
+inline constexpr int IDC_SCALE_EDIT = 1004;
+inline constexpr int IDC_MESSAGE_EDIT = 1005;
+inline constexpr int IDC_CALIBRATION_EDIT = 1006;
+inline constexpr int IDC_PLAY = 1040;
+inline constexpr int IDC_VIDEO_FRAME = 1041;
+inline constexpr int IDC_SLIDER = 1042;
+inline constexpr int IDC_PAUSE = 1043;
+inline constexpr int IDC_STOP = 1044;
+inline constexpr int IDC_FIRST = 1045;
+inline constexpr int IDC_BACK = 1046;
+inline constexpr int IDC_FORWARD = 1047;
+inline constexpr int IDC_LAST = 1048;
+inline constexpr int IDC_STATUS_BAR = 5000;
+
+// Controls of the About box.
+inline constexpr int IDC_ABOUT_VERSION = 1049;
+inline constexpr int IDC_ABOUT_COPYRIGHT = 1050;
+inline constexpr int IDC_ABOUT_PRODUCT = 1053;
+
+// Window messages the main window routes through its command table; each names the Qt event
+// or signal that stands in for it.
+inline constexpr uint32_t WM_CLOSE = 0x0010;    // QCloseEvent
+inline constexpr uint32_t WM_TIMER = 0x0113;    // QTimerEvent
+inline constexpr uint32_t WM_HSCROLL = 0x0114;  // slider 1042 moved by the user
+
+// Notification codes of the controls.
+inline constexpr int EN_CHANGE = 0x0300;     // edit text changed
+inline constexpr int NM_DBLCLK = -3;         // double click
+inline constexpr int NM_RCLICK = -5;         // right click
+inline constexpr int TVN_SELCHANGED = -451;  // tree selection changed
+inline constexpr int TTN_NEEDTEXT = -530;    // tooltip text request (tool id 0: the tooltip)
+
+// Private messages, carried by CPostedMessage (platform/posted_message.h).
+// The picture view tells the main window that a calibration distance was entered.
+inline constexpr uint32_t WM_APP_CALIBRATED = 0x8005;
+// The main window tells the picture view that a camera import begins / has ended.
+inline constexpr uint32_t WM_APP_COPY_BEGIN = 0x8006;
+inline constexpr uint32_t WM_APP_COPY_END = 0x8007;
+// The picture view tells the main window that a measurement was abandoned.
+inline constexpr uint32_t WM_APP_MEASURE_END = 0x8008;
+// The clip player tells the main window that playback events are waiting.
+inline constexpr uint32_t WM_PLAYER_EVENT = 0x414;
