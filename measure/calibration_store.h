@@ -1,5 +1,40 @@
-// Calibration factors: the one in force, and the store of factors per picture number.
+// Calibration factors: the one in force, and the store of factors per picture number in
+// "CalibrationIni.ini" (section and key are the picture number, the value the factor "%.1f").
 #pragma once
+
+#include <QString>
 
 // The calibration factor in force (divisor of every length); 0 when there is none.
 extern double g_calibrationFactor;
+
+// The number of a picture file, as the camera numbers its pictures: of the file name's part
+// before its last ".", the last four characters without leading "0"s, read as a decimal number
+// (fraction dropped). "DSCI0023.JPG" gives 23, "PICT0000.JPG" and "photo.JPG" give 0.
+int PictureNumberFromPath(const QString& path);
+
+// Result of looking up the calibration that applies to a picture.
+struct CalibrationLookup {
+    QString value;    // the stored factor text; empty when none was found
+    QString calibKey; // the key for the next calibration; empty: keep the current one
+};
+
+// The factor stored for pictureNumber or, failing that, for the nearest lower stored number
+// (down to 1), and the calibration key to use afterwards: the number found, or pictureNumber
+// when nothing was found; no key when pictureNumber is 0 or less. A store that cannot be read
+// finds nothing.
+CalibrationLookup LookUpStoredCalibration(const QString& storePath, int pictureNumber);
+
+// The value stored under section key and key key, empty when there is none.
+QString StoredCalibrationOf(const QString& storePath, const QString& key);
+
+// "%.1f" of factor in the C locale: the form of the store and of edit 1006.
+QString FormatCalibrationFactor(double factor);
+
+// Stores factor under section calibKey and key calibKey: replaces the key line, inserts it
+// before the next header or appends it, and rewrites the file atomically. A missing store is
+// created. Returns false when the store cannot be read or written; the file is then unchanged.
+bool StoreCalibrationFactor(const QString& storePath, const QString& calibKey, double factor);
+
+// Empties the store (atomically). False when the file does not exist, is a folder, is read-only
+// or cannot be written; it is then left as it was.
+bool ClearCalibrationStore(const QString& storePath);
