@@ -29,7 +29,8 @@ public:
     // Reads the file at path; 1 on success, 0 when it cannot be read (missing, a folder,
     // unreadable, larger than kMaxFileSize). Remembers path for the write-back either way.
     int Load(const QString& path);
-    // Same on bytes already read (as if loaded from path); for tests and fuzzing.
+    // Same on bytes already read (as if loaded from path); for tests and fuzzing. With an empty
+    // path nothing is ever written.
     void LoadBytes(const QString& path, const QByteArray& bytes);
 
     // Position of the key line inside the first section of that name: 1 for the line just

@@ -48,7 +48,7 @@ const QByteArray kSample = "[60]\r\n"
 TEST(IniText, FindKeyAndGetValue)
 {
     CIniText ini;
-    ini.LoadBytes(QStringLiteral("unused.ini"), kSample);
+    ini.LoadBytes(QString(), kSample);
     struct Case {
         const char* section;
         const char* key;
@@ -108,7 +108,7 @@ TEST(IniText, SetValueRules)
     };
     for (const Case& c : cases) {
         CIniText ini;
-        ini.LoadBytes(QStringLiteral("unused.ini"), c.before);
+        ini.LoadBytes(QString(), c.before);
         EXPECT_EQ(ini.SetValue(QString::fromLatin1(c.section), QString::fromLatin1(c.key),
                                QString::fromLatin1(c.value)),
                   1)
@@ -125,7 +125,7 @@ TEST(IniText, SetValueRules)
 TEST(IniText, RefusesEntriesThatWouldNotReadBack)
 {
     CIniText ini;
-    ini.LoadBytes(QStringLiteral("unused.ini"), "[1]\r\n1=1.0\r\n");
+    ini.LoadBytes(QString(), "[1]\r\n1=1.0\r\n");
     const char* const bad[][3] = {
         {"1", "1", "2\r\n[x]"}, {"1", "a=b", "1"}, {"1", " 1", "1"},
         {"1", "1", "http://x"}, {"a\nb", "1", "1"}, {"a//b", "1", "1"},
