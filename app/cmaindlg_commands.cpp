@@ -3,7 +3,6 @@
 
 #include "app/app_globals.h"
 #include "app/caboutdlg.h"
-#include "app/cimageview.h"
 #include "app/control_layout.h"
 #include "app/cpreviewbox.h"
 #include "app/cstatusbar.h"
@@ -11,6 +10,7 @@
 #include "app/main_menu.h"
 #include "app/status_pane_text.h"
 #include "app/tooltip_text.h"
+#include "measure/ui/cimageview.h"
 #include "platform/posted_message.h"
 #include "resources/ids.h"
 #include "settings/language_commands.h"

@@ -2,7 +2,7 @@
 // requests it receives, and language files written by the tests.
 #pragma once
 
-#include "app/cimageview.h"
+#include "measure/ui/cimageview.h"
 #include "app/cmaindlg.h"
 
 #include <QByteArray>

@@ -1,0 +1,382 @@
+#include "measure/ui/cimageview.h"
+
+#include "image/picture_commands.h"
+#include "image/picture_qt.h"
+#include "measure/measure_list.h"
+#include "measure/ui/measure_tool.h"
+#include "measure/view_transform.h"
+#include "platform/posted_message.h"
+#include "resources/ids.h"
+#include "settings/log_font_qt.h"
+#include "settings/text_lookup.h"
+
+#include <QColor>
+#include <QFile>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+double g_zoom = 1.0;
+int g_copying = 0;
+
+namespace {
+
+// Background of the view where no picture is drawn.
+const QColor kViewBackground(110, 110, 110);
+const QColor kCopyTipColour(0, 255, 0);
+
+ScrollRequest RequestOf(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return ScrollRequest::LineBack;
+    case QAbstractSlider::SliderSingleStepAdd: return ScrollRequest::LineForward;
+    case QAbstractSlider::SliderPageStepSub: return ScrollRequest::PageBack;
+    case QAbstractSlider::SliderPageStepAdd: return ScrollRequest::PageForward;
+    case QAbstractSlider::SliderMove: return ScrollRequest::Thumb;
+    default: return ScrollRequest::Other;
+    }
+}
+
+// Puts a bar's range in the window's terms onto a Qt bar, whose positions run from 0 to
+// maximum - page.
+void SetRange(QScrollBar* bar, const ScrollRange& range, int lineStep)
+{
+    bar->setRange(range.minimum, range.Limit());
+    bar->setPageStep(range.page);
+    bar->setSingleStep(lineStep);
+    bar->setVisible(range.shown);
+}
+
+}  // namespace
+
+CImageView::CImageView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    m_hBar = new QScrollBar(Qt::Horizontal, this);
+    m_vBar = new QScrollBar(Qt::Vertical, this);
+    for (QScrollBar* bar : {m_hBar, m_vBar}) {
+        bar->setObjectName(bar == m_hBar ? QStringLiteral("hbar") : QStringLiteral("vbar"));
+        bar->setRange(0, 0);
+        bar->hide();
+        connect(bar, &QAbstractSlider::actionTriggered, this,
+                [this, bar](int action) { OnScrollAction(bar, action); });
+        connect(bar, &QAbstractSlider::valueChanged, this,
+                [this, bar](int value) { OnScrollValue(bar, value); });
+    }
+    m_tipFont = CreateBoldFont(10, 18);
+}
+
+CImageView::~CImageView()
+{
+    // The measurements belong to the picture of this view.
+    g_measurements.Clear();
+    g_undoneMeasurements.Clear();
+}
+
+bool CImageView::Create(QWidget* parent)
+{
+    setParent(parent);
+    m_copyTipText = LookUpText(
+        QStringLiteral("CopyFileTip"), kTextCapacity,
+        QStringLiteral("Copying data from the camera to the computer, Please wait..."));
+    setGeometry(0, 0, m_width, m_height);
+    if (!m_document.Load(m_path))
+        return false;
+    m_pImage = m_document.Picture();
+    m_pOriginal = m_document.Original();
+    TakePictureSize();
+    update();
+    return true;
+}
+
+void CImageView::TakePictureSize()
+{
+    const QSize size = m_document.Size();
+    m_imageWidth = size.width();
+    m_imageHeight = size.height();
+    m_scrollX = 0;
+    m_scrollY = 0;
+    UpdateScrollRanges();
+    m_movingBars = true;
+    m_hBar->setValue(0);
+    m_vBar->setValue(0);
+    m_movingBars = false;
+    m_sizeText = m_document.SizeText();
+    emit sizeTextChanged(m_sizeText);
+}
+
+int CImageView::LineStep() const
+{
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+QSize CImageView::ClientSize() const
+{
+    const int extent = LineStep();
+    return {std::max(width() - (m_vBar->isHidden() ? 0 : extent), 0),
+            std::max(height() - (m_hBar->isHidden() ? 0 : extent), 0)};
+}
+
+void CImageView::UpdateScrollRanges()
+{
+    const int extent = LineStep();
+    const ScrollLayout layout =
+        LayoutScrollBars(QSize(m_imageWidth, m_imageHeight), g_zoom, size(), extent);
+    m_movingBars = true;
+    SetRange(m_vBar, layout.vertical, extent);
+    SetRange(m_hBar, layout.horizontal, extent);
+    m_movingBars = false;
+    m_hBar->setGeometry(0, height() - extent, layout.client.width(), extent);
+    m_vBar->setGeometry(width() - extent, 0, extent, layout.client.height());
+}
+
+void CImageView::SetZoom(double ratio)
+{
+    g_zoom = ratio;
+    UpdateScrollRanges();
+    const int trackY = m_vBar->sliderPosition();
+    const int trackX = m_hBar->sliderPosition();
+    m_scrollX = ::ScrollOffset(trackX, g_zoom);
+    m_scrollY = ::ScrollOffset(trackY, g_zoom);
+    // The bars count zoomed pixels: they are put where the new offsets are shown, so that the
+    // next scroll step goes on from the part of the picture on screen.
+    m_movingBars = true;
+    m_hBar->setValue(ZoomedLength(m_scrollX, g_zoom));
+    m_vBar->setValue(ZoomedLength(m_scrollY, g_zoom));
+    m_movingBars = false;
+    update();
+}
+
+void CImageView::OnScrollAction(QScrollBar* bar, int action)
+{
+    const ScrollRange range{true, bar->minimum(), bar->maximum() + bar->pageStep(),
+                            bar->pageStep()};
+    const int client = bar == m_hBar ? ClientSize().width() : ClientSize().height();
+    const int pos = ScrollPosition(RequestOf(action), bar->value(), range, LineStep(), client,
+                                   bar->sliderPosition());
+    bar->setSliderPosition(pos);
+}
+
+void CImageView::OnScrollValue(QScrollBar* bar, int value)
+{
+    if (m_movingBars)
+        return;
+    if (bar == m_hBar)
+        m_scrollX = ::ScrollOffset(value, g_zoom);
+    else
+        m_scrollY = ::ScrollOffset(value, g_zoom);
+    update();
+}
+
+bool CImageView::Apply(ImageCommand command)
+{
+    const bool ok = m_document.Apply(command);
+    FollowPicture();
+    return ok;
+}
+
+void CImageView::PictureChanged()
+{
+    m_document.PictureChanged();
+    FollowPicture();
+}
+
+void CImageView::FollowPicture()
+{
+    const QSize size = m_document.Size();
+    if (m_document.IsLoaded() && size != QSize(m_imageWidth, m_imageHeight))
+        TakePictureSize();
+    update();
+}
+
+void CImageView::UndoRedo(bool undo)
+{
+    if (undo && m_document.IsLoaded()) {
+        m_document.RestoreOriginal();
+        FollowPicture();
+    }
+    UndoRedoMeasurements(undo ? 1 : 0, g_measurements, g_undoneMeasurements);
+    update();
+}
+
+bool CImageView::SaveWithMeasurements(const QString& path)
+{
+    const QImage& image = m_document.Image();
+    if (!m_pImage || image.isNull())
+        return false;
+    const uint32_t type = PictureTypeFromName(path.toStdString());
+    if (type == PICTURE_TYPE_UNKNOWN)
+        return false;
+    const QSize zoomed = ZoomedSize(QSize(m_imageWidth, m_imageHeight), g_zoom);
+    if (zoomed.isEmpty())
+        return false;
+    QImage out(zoomed, QImage::Format_RGB32);
+    if (out.isNull())
+        return false;
+    {
+        QPainter painter(&out);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRect(QPoint(0, 0), zoomed), image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        DrawStoredMeasurements(painter, g_zoom, QPoint(0, 0));
+    }
+    CPicture picture;
+    if (!CreateFromHBITMAP(picture, out))
+        return false;
+    return picture.Save(QFile::encodeName(path).constData(), type);
+}
+
+void CImageView::CancelMeasurement()
+{
+    if (m_currentTool) {
+        m_currentTool->Cancel(*this);
+        update();
+    }
+}
+
+void CImageView::ResetToolState()
+{
+    if (m_currentTool) {
+        m_currentTool->Reset();
+        update();
+    }
+}
+
+void CImageView::SelectTool(int commandId)
+{
+    m_currentTool = CreateMeasureTool(commandId);
+    update();
+}
+
+void CImageView::DrawStoredMeasurements(QPainter& /*painter*/, double /*scale*/,
+                                        QPoint /*offset*/)
+{
+    // The stored measurements arrive with the measurement model; until then there are none.
+}
+
+bool CImageView::event(QEvent* event)
+{
+    if (event->type() == CPostedMessage::eventType()) {
+        const auto* message = static_cast<CPostedMessage*>(event);
+        if (message->message == WM_APP_COPY_BEGIN || message->message == WM_APP_COPY_END) {
+            g_copying = message->message == WM_APP_COPY_BEGIN ? 1 : 0;
+            update();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CImageView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int oldX = m_hBar->value();
+    const int oldY = m_vBar->value();
+    UpdateScrollRanges();
+    // A bar whose range shrank under its position has moved: the offset follows it.
+    if (m_hBar->value() != oldX)
+        m_scrollX = ::ScrollOffset(m_hBar->value(), g_zoom);
+    if (m_vBar->value() != oldY)
+        m_scrollY = ::ScrollOffset(m_vBar->value(), g_zoom);
+}
+
+void CImageView::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter window(this);
+    const QImage& image = m_document.Image();
+    if (image.isNull()) {
+        window.fillRect(rect(), kViewBackground);
+        return;
+    }
+    // The part of the picture that covers the client area at this zoom, from the scroll
+    // offsets on: the off-screen picture holds just that part, 1:1.
+    const QSize client = ClientSize();
+    const int left = std::clamp(m_scrollX, 0, image.width());
+    const int top = std::clamp(m_scrollY, 0, image.height());
+    const int w = std::min(image.width() - left, int(std::ceil(client.width() / g_zoom)) + 1);
+    const int h = std::min(image.height() - top, int(std::ceil(client.height() / g_zoom)) + 1);
+    if (w <= 0 || h <= 0) {
+        window.fillRect(rect(), kViewBackground);
+        return;
+    }
+    if (m_frame.width() < w || m_frame.height() < h)
+        m_frame = QImage(std::max(w, m_frame.width()), std::max(h, m_frame.height()),
+                         QImage::Format_RGB32);
+    const QPoint scroll(m_scrollX, m_scrollY);
+    {
+        QPainter frame(&m_frame);
+        frame.setClipRect(0, 0, w, h);
+        // 1. The picture.
+        frame.setCompositionMode(QPainter::CompositionMode_Source);
+        frame.drawImage(QPoint(0, 0), image, QRect(left, top, w, h));
+        frame.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // 2. The copy tip, centred over the shown part of the picture.
+        if (g_copying == 1) {
+            frame.setFont(m_tipFont);
+            frame.setPen(kCopyTipColour);
+            const QFontMetrics metrics(m_tipFont);
+            const int textWidth = metrics.horizontalAdvance(m_copyTipText);
+            const int x = textWidth < w ? (w - textWidth) / 2 : 0;
+            const int y = (h - metrics.height()) / 2;
+            frame.drawText(x, y + metrics.ascent(), m_copyTipText);
+        }
+        // 3. The stored measurements, 4. the measurement in progress.
+        DrawStoredMeasurements(frame, 1.0, scroll);
+        if (m_currentTool)
+            m_currentTool->PaintInProgress(frame, scroll);
+    }
+    // 5. One nearest-neighbour scaled transfer; the rest of the window is background.
+    const QRectF target(0, 0, w * g_zoom, h * g_zoom);
+    window.setClipRegion(QRegion(rect()).subtracted(QRegion(target.toAlignedRect())));
+    window.fillRect(rect(), kViewBackground);
+    window.setClipping(false);
+    window.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    window.drawImage(target, m_frame, QRectF(0, 0, w, h));
+}
+
+void CImageView::keyPressEvent(QKeyEvent* event)
+{
+    // Escape never reaches the window below: it would close the main window.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CImageView::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_currentTool)
+        return;
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        m_currentTool->OnLButtonDown(*this, point);
+    else if (event->button() == Qt::RightButton)
+        m_currentTool->OnRButtonDown(*this, point);
+    update();
+}
+
+void CImageView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_currentTool)
+        return;
+    m_currentTool->OnMouseMove(*this, event->position().toPoint());
+    update();
+}
+
+void CImageView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!m_currentTool || event->button() != Qt::LeftButton)
+        return;
+    m_currentTool->OnLButtonDblClk(*this, event->position().toPoint());
+    update();
+}

@@ -1,0 +1,138 @@
+// The picture view: a child window over the main window's picture area that shows one picture,
+// scrolls and zooms it, forwards the mouse to the selected measurement tool and draws the
+// measurements over the picture. A view lives exactly as long as one opened picture.
+#pragma once
+
+#include "measure/ui/picture_document.h"
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class CMeasureTool;
+class CPicture;
+class QScrollBar;
+
+// Display ratio of the picture view, 1.0 at start; one of the eight zoom levels; survives the
+// view.
+extern double g_zoom;
+// 1 while a camera import runs (the view shows the copy tip), else 0.
+extern int g_copying;
+
+class CImageView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CImageView(QWidget* parent = nullptr);
+    ~CImageView() override;
+
+    // Makes the view a child of parent at (0, 0) with size m_width x m_height and loads the
+    // picture at m_path. False when the picture cannot be loaded: the view then stays empty
+    // (grey, no picture, no copy, no bars).
+    bool Create(QWidget* parent);
+
+    // The display ratio becomes ratio (g_zoom); the bars follow and the scroll offsets become
+    // the old track positions divided by the new ratio.
+    void SetZoom(double ratio);
+    // Ranges and pages of both bars from the picture size, g_zoom and the view size.
+    void UpdateScrollRanges();
+    // The history step: undo puts the picture back as loaded and moves the newest measurement
+    // to the undone list; redo moves the newest undone measurement back. Repaints.
+    void UndoRedo(bool undo);
+    // Writes the picture with every stored measurement at the displayed zoom, whole (not
+    // cropped by scrolling), 24 bits, as BMP or JPEG by the last three characters of path.
+    // False when there is no picture, the ending is neither or the file cannot be written.
+    bool SaveWithMeasurements(const QString& path);
+
+    // Abandons the measurement in progress (Escape in the main window).
+    virtual void CancelMeasurement();
+    // Forgets the state of the current measurement tool.
+    virtual void ResetToolState();
+    // Makes the tool of command id the current measurement tool.
+    virtual void SelectTool(int commandId);
+
+    // Runs an image command on the picture and repaints; the operation's result (false
+    // without a picture). A command that changes the size renews what opening set up.
+    bool Apply(ImageCommand command);
+    // The open picture.
+    CPictureDocument& Document() { return m_document; }
+    // Call after m_pImage was changed from outside the view: renews the painted image, and
+    // when the size changed, also the size, the bars, the offsets and the size text; repaints.
+    void PictureChanged();
+    // Width "X" height of the picture, as shown in status pane 1; empty without a picture.
+    QString SizeText() const { return m_sizeText; }
+    // The current measurement tool, or null.
+    CMeasureTool* Tool() const { return m_currentTool.get(); }
+    // The shown part's top left corner in picture pixels (m_scrollX, m_scrollY).
+    QPoint ScrollOffset() const { return {m_scrollX, m_scrollY}; }
+    // The view less its shown scroll bars.
+    QSize ClientSize() const;
+    QScrollBar* HorizontalBar() const { return m_hBar; }
+    QScrollBar* VerticalBar() const { return m_vBar; }
+
+    // Members of the view's data model.
+    int m_scrollX = 0;
+    int m_scrollY = 0;
+    int m_imageWidth = 0;
+    int m_imageHeight = 0;
+    QPoint m_ptStart, m_ptLast, m_ptSecond, m_ptThird, m_ptFourth;
+    QString m_label1, m_label2, m_label3;
+    // The shown picture and its copy as loaded, owned by the document; null while empty.
+    CPicture* m_pImage = nullptr;
+    CPicture* m_pOriginal = nullptr;
+    QString m_path;
+    int m_width = 640;
+    int m_height = 480;
+    double m_magnification = 1.0;
+    double m_unitScale = 1.0;
+    int m_chainKind = 0;
+    QList<QPoint> m_chain;
+    QStringList m_chainLabels;
+    int m_tool = 0;
+    double m_divisor = 1.0;
+    int m_calibrating = 0;
+
+signals:
+    // The picture's size text changed (opening, a quarter turn, undo).
+    void sizeTextChanged(const QString& sizeText);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+    // Draws the stored measurements into painter: every point scaled by scale after the
+    // offset is taken off (picture pixels); pens, fonts and label steps are not scaled.
+    virtual void DrawStoredMeasurements(QPainter& painter, double scale, QPoint offset);
+
+private:
+    void OnScrollAction(QScrollBar* bar, int action);
+    void OnScrollValue(QScrollBar* bar, int value);
+    // Size, bars, offsets and size text from the document, as opening sets them.
+    void TakePictureSize();
+    // Follows a change of the document's picture: its size when it changed; repaints.
+    void FollowPicture();
+    int LineStep() const;
+
+    CPictureDocument m_document;
+    std::unique_ptr<CMeasureTool> m_currentTool;
+    QScrollBar* m_hBar = nullptr;
+    QScrollBar* m_vBar = nullptr;
+    // Set while the view itself moves the bars, so the moves are not taken as scroll requests.
+    bool m_movingBars = false;
+    QString m_sizeText;
+    QString m_copyTipText;
+    // The bold font of the copy tip, as the main window makes it.
+    QFont m_tipFont;
+    // The off-screen picture of the shown part, in picture pixels; reused from paint to paint.
+    QImage m_frame;
+};
