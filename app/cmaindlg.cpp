@@ -10,7 +10,6 @@
 #include "measure/ui/cimageview.h"
 #include "platform/paths.h"
 #include "resources/ids.h"
-#include "resources/ids.h"
 #include "resources/toolbar_211.h"
 #include "settings/language_choice.h"
 #include "settings/log_font_qt.h"
