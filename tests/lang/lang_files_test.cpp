@@ -109,6 +109,9 @@ const RequiredKey kRequiredKeys[] = {
     {"EnterRate", "Please input the zoomIn scale!", kTextLimit},
     {"SureOpen", "Save changes to...", kTextLimit},
     {"CopyFileTip", "Copying data from the camera to the computer, Please wait...", kTextLimit},
+    // Buttons of the message dialog.
+    {"OK", "OK", kTextLimit},
+    {"Cancel", "Cancel", kTextLimit},
     // Settings dialog ("Colour" above also labels its colour button).
     {"PenSetting", "Pen setting", kSettingsLimit},
     {"LineType", "Line Type", kSettingsLimit},
@@ -138,7 +141,7 @@ const std::map<std::string, std::string> kNativeNames = {
 };
 
 // Texts that stay the same in every language.
-const std::set<std::string> kUntranslated = {"About Copyright"};
+const std::set<std::string> kUntranslated = {"About Copyright", "OK"};
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
