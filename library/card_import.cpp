@@ -1,0 +1,144 @@
+#include "library/card_import.h"
+
+#include "library/copy_worker.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+// The way from the workers to the import object; cut when the object goes.
+struct ImportChannel {
+    std::mutex mutex;
+    QObject* receiver = nullptr;
+};
+
+namespace {
+
+class ImportEvent : public QEvent {
+public:
+    enum class Kind { Progress, Ended };
+
+    ImportEvent(Kind kind_, uint64_t import_, int done_ = 0, int total_ = 0)
+        : QEvent(Type()), kind(kind_), import(import_), done(done_), total(total_)
+    {
+    }
+
+    static QEvent::Type Type()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    Kind kind;
+    uint64_t import;
+    int done;
+    int total;
+};
+
+void Post(const std::shared_ptr<ImportChannel>& channel, ImportEvent* event)
+{
+    const std::lock_guard lock(channel->mutex);
+    if (channel->receiver == nullptr) {
+        delete event;
+        return;
+    }
+    QCoreApplication::postEvent(channel->receiver, event);
+}
+
+}  // namespace
+
+CCardImport::CCardImport(QObject* parent)
+    : QObject(parent), m_pause(kPauseAfterFile), m_channel(std::make_shared<ImportChannel>())
+{
+    m_channel->receiver = this;
+}
+
+CCardImport::~CCardImport()
+{
+    {
+        const std::lock_guard lock(m_channel->mutex);
+        m_channel->receiver = nullptr;
+    }
+    for (auto& [import, stop] : m_stopFlags)
+        stop->store(true);
+}
+
+void CCardImport::SetLibraryFolder(const QString& folder)
+{
+    m_libraryFolder = folder;
+}
+
+void CCardImport::SetPauseAfterFile(std::chrono::milliseconds pause)
+{
+    m_pause = pause;
+}
+
+void CCardImport::StartCopy(const QString& cardFolder)
+{
+    const uint64_t import = ++m_lastImport;
+    m_cardFolder = cardFolder;
+    m_folderImport = import;
+    FinishCopy();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_running.store(import);
+    try {
+        std::thread([channel = m_channel, stop, card = cardFolder, library = m_libraryFolder,
+                     pause = m_pause, import] {
+            try {
+                CopyWorker(card, library, *stop,
+                           [&](int done, int total) {
+                               Post(channel, new ImportEvent(ImportEvent::Kind::Progress,
+                                                             import, done, total));
+                           },
+                           pause);
+            } catch (...) {
+                // Out of memory while listing a huge folder: the import ends with what it has.
+            }
+            Post(channel, new ImportEvent(ImportEvent::Kind::Ended, import));
+        }).detach();
+        m_stopFlags.emplace(import, std::move(stop));
+    } catch (const std::system_error&) {
+        Post(m_channel, new ImportEvent(ImportEvent::Kind::Ended, import));
+    }
+}
+
+void CCardImport::FinishCopy()
+{
+    if (m_running.exchange(0) == 0)
+        return;
+    emit copyFinished();
+}
+
+QString CCardImport::ProgressText(int done, int total, const QString& of)
+{
+    return QString::number(done) + QLatin1Char(' ') + of + QLatin1Char(' ')
+           + QString::number(total);
+}
+
+bool CCardImport::event(QEvent* event)
+{
+    if (event->type() != ImportEvent::Type())
+        return QObject::event(event);
+    const auto* importEvent = static_cast<ImportEvent*>(event);
+    if (importEvent->kind == ImportEvent::Kind::Progress) {
+        if (importEvent->import == m_running.load())
+            emit copyProgress(importEvent->done, importEvent->total);
+    } else {
+        WorkerEnded(importEvent->import);
+    }
+    return true;
+}
+
+void CCardImport::WorkerEnded(uint64_t import)
+{
+    m_stopFlags.erase(import);
+    if (m_folderImport == import)
+        m_cardFolder.clear();
+    uint64_t expected = import;
+    if (m_running.compare_exchange_strong(expected, 0))
+        emit copyFinished();
+    emit workerEnded();
+}
