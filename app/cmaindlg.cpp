@@ -2,11 +2,12 @@
 
 #include "app/app_globals.h"
 #include "app/control_layout.h"
-#include "app/cpreviewbox.h"
 #include "app/cstatusbar.h"
 #include "app/ctoolbar.h"
 #include "image/picture.h"
 #include "library/library_folders.h"
+#include "library/ui/clibrarytree.h"
+#include "library/ui/cthumbnailbox.h"
 #include "measure/ui/cimageview.h"
 #include "platform/paths.h"
 #include "resources/ids.h"
@@ -43,15 +44,6 @@ constexpr int kAllPlacedControls[] = {
     IDC_PLAY, IDC_PAUSE, IDC_FORWARD, IDC_LAST, IDC_SLIDER, IDC_SCALE_EDIT,
     IDC_CALIBRATION_EDIT,
 };
-
-// Icon of the tree's image list: the project's own when there is one, else the style's.
-QIcon TreeIcon(int id, QStyle::StandardPixmap fallback)
-{
-    const QString path = QStringLiteral(":/icons/tree/%1.svg").arg(id);
-    if (QFile::exists(path))
-        return QIcon(path);
-    return QApplication::style()->standardIcon(fallback);
-}
 
 QFrame* BlackBox(QWidget* parent, const QString& name)
 {
@@ -137,17 +129,14 @@ bool CMainDlg::OnInitDialog()
 
 void CMainDlg::SetupWindow()
 {
-    // 1.
-    m_treeIcons = {TreeIcon(208, QStyle::SP_DirIcon), TreeIcon(214, QStyle::SP_FileIcon),
-                   TreeIcon(209, QStyle::SP_MediaPlay)};
-    m_pTreeImages = new QList<QIcon>(m_treeIcons.begin(), m_treeIcons.end());
-    m_tree->setIconSize(QSize(16, 16));
+    // 1. The tree's images are the library tree's own (made with the controls).
     // 2.
     g_moduleDir = ProgramDataDir();
     g_calibrationIniPath = UserConfigDir() + QStringLiteral("/CalibrationIni.ini");
     // 3.
     g_pictureDir = SetupLibraryFolders(DocumentsDir());
     m_libraryFolder = g_pictureDir;
+    m_library->SetFolder(g_pictureDir);
     // 4.
     g_boldFont = CreateBoldFont(10, 18);
     // 5.
@@ -182,8 +171,8 @@ void CMainDlg::CreateControls()
     m_tree->setRootIsDecorated(false);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    m_preview = new CPreviewBox(&m_pPreview, m_client);
-    m_preview->setObjectName(QStringLiteral("c1001"));
+    m_library = new CLibraryTree(m_tree, this);
+    m_thumbnail = new CThumbnailBox(m_client);
 
     m_scaleEdit = new QLineEdit(m_client);
     m_scaleEdit->setObjectName(QStringLiteral("c1004"));
@@ -250,6 +239,7 @@ void CMainDlg::WireControls()
             [this] { OnNotify(IDC_TREE, NM_DBLCLK); });
     connect(m_tree, &QTreeWidget::customContextMenuRequested, this,
             [this] { OnNotify(IDC_TREE, NM_RCLICK); });
+    WireLibrary();
     // The slider reports the user's moves only, with the slider action.
     connect(m_slider, &QSlider::actionTriggered, this, [this](int action) {
         m_currentMessage = {WM_HSCROLL, static_cast<quintptr>(action), 0};
@@ -305,7 +295,7 @@ QWidget* CMainDlg::Control(int id) const
 {
     switch (id) {
     case IDC_TREE: return m_tree;
-    case IDC_PREVIEW: return m_preview;
+    case IDC_PREVIEW: return m_thumbnail;
     case IDC_VIEW_FRAME: return m_viewFrame;
     case IDC_SCALE_EDIT: return m_scaleEdit;
     case IDC_CALIBRATION_EDIT: return m_calibEdit;
@@ -420,12 +410,9 @@ void CMainDlg::ReleaseWindowObjects()
         delete m_pView;
         m_pView = nullptr;
     }
-    // 5.
-    delete m_pTreeImages;
-    m_pTreeImages = nullptr;
-    // 6.
-    delete m_pPreview;
-    m_pPreview = nullptr;
+    // 5. The tree's images stay with the library tree; 6.
+    if (m_thumbnail != nullptr)
+        m_thumbnail->ReleasePreview();
     // 7.
     g_boldFont.reset();
 }

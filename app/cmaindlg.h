@@ -17,10 +17,11 @@
 #include <thread>
 
 class CImageView;
+class CLibraryTree;
 class CMediaPlayer;
 class CPicture;
-class CPreviewBox;
 class CStatusBar;
+class CThumbnailBox;
 class CToolBar;
 class QFrame;
 class QKeyEvent;
@@ -78,6 +79,11 @@ public:
     // Rewrites status panes 0 to 2 from the current path, g_sizeText and g_zoom.
     void UpdateStatusPanes();
 
+    // Opens the picture file at path in a new view, as a double click in the library does:
+    // asks before unsaved measurements are dropped, shows its thumbnail, looks up the
+    // calibration stored for its number and rewrites the status panes.
+    void OpenPicture(const QString& path);
+
     // The client area below the menu, in which every control is placed.
     QWidget* ClientArea() const { return m_client; }
     // The main window's own widget of control id, or nullptr.
@@ -97,13 +103,13 @@ public:
     const QString& CalibKey() const { return m_calibKey; }
     uint32_t LangId() const { return m_langId; }
     uint32_t SubLangId() const { return m_subLangId; }
-    int PictureCount() const { return m_pictureCount; }
-    int ClipCount() const { return m_clipCount; }
     int PictureNumber() const { return m_pictureNumber; }
     int Saved() const { return m_saved; }
     int TimerId() const { return m_timerId; }
-    const CPicture* PreviewPicture() const { return m_pPreview; }
-    const QList<QIcon>* TreeImages() const { return m_pTreeImages; }
+    // The library tree (control 1000) and the thumbnail box (control 1001); null before the
+    // start-up made the controls.
+    CLibraryTree* Tree() const { return m_library; }
+    CThumbnailBox* Thumbnail() const { return m_thumbnail; }
     const CMediaPlayer* Player() const { return m_pPlayer; }
 
 protected:
@@ -168,6 +174,9 @@ private:
     void OnTreeSelChanged();
     void OnTreeDblClk();
     void OnTreeRClick();
+    void WireLibrary();
+    // The calibration stored for the current picture's number, into edit 1006.
+    void LookUpCalibration();
     // picture: view, Save As, zoom, undo and redo, image commands.
     void OnSaveAs();
     void OnUndo();
@@ -224,14 +233,7 @@ private:
     QTreeWidget* m_tree = nullptr;
     QIcon m_hIcon;
     CImageView* m_pView = nullptr;
-    QStringList m_pictureNames;
-    QStringList m_clipNames;
-    int m_pictureCount = 0;
-    int m_clipCount = 0;
-    std::array<QIcon, 3> m_treeIcons;
-    QList<QIcon>* m_pTreeImages = nullptr;
     QString m_currentPath;
-    CPicture* m_pPreview = nullptr;
     QString m_helpPath;
     int m_frameDibSize = 0;
     uint8_t* m_pFrameDib = nullptr;
@@ -263,7 +265,8 @@ private:
     std::thread* m_hCopyThread = nullptr;
 
     // Controls without a member of their own.
-    CPreviewBox* m_preview = nullptr;  // 1001, the thumbnail
+    CLibraryTree* m_library = nullptr;   // over 1000: the library's pictures and clips
+    CThumbnailBox* m_thumbnail = nullptr;  // 1001, the thumbnail
     QFrame* m_viewFrame = nullptr;     // 1002, under the picture view
     QLineEdit* m_scaleEdit = nullptr;  // 1004, hidden, the fallback scale "60"
     QLineEdit* m_calibEdit = nullptr;  // 1006, read-only, the calibration value

@@ -4,7 +4,6 @@
 #include "app/app_globals.h"
 #include "app/caboutdlg.h"
 #include "app/control_layout.h"
-#include "app/cpreviewbox.h"
 #include "app/cstatusbar.h"
 #include "app/ctoolbar.h"
 #include "app/main_menu.h"

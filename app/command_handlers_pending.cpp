@@ -4,13 +4,6 @@
 // this file goes when it is empty.
 #include "app/cmaindlg.h"
 
-// library (app/cmaindlg_library.cpp): tree, thumbnail, folders.
-void CMainDlg::OnLoad() {}
-void CMainDlg::OnOpenFolder() {}
-void CMainDlg::OnTreeSelChanged() {}
-void CMainDlg::OnTreeDblClk() {}
-void CMainDlg::OnTreeRClick() {}
-
 // picture (app/cmaindlg_picture.cpp): view, Save As, zoom, undo and redo, image commands.
 void CMainDlg::OnSaveAs() {}
 void CMainDlg::OnUndo() {}

@@ -8,6 +8,8 @@
 #include "app/cstatusbar.h"
 #include "app/ctoolbar.h"
 #include "app/main_menu.h"
+#include "library/ui/clibrarytree.h"
+#include "library/ui/cthumbnailbox.h"
 #include "platform/paths.h"
 #include "platform/posted_message.h"
 #include "resources/ids.h"
@@ -72,13 +74,11 @@ private slots:
         TestDlg dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Lensora Pro"));
         QCOMPARE(dlg.View(), nullptr);
-        QCOMPARE(dlg.PreviewPicture(), nullptr);
+        QCOMPARE(dlg.Thumbnail(), nullptr);
         QCOMPARE(dlg.Player(), nullptr);
-        QCOMPARE(dlg.TreeImages(), nullptr);
+        QCOMPARE(dlg.Tree(), nullptr);
         QCOMPARE(dlg.MenuBar(), nullptr);
         QCOMPARE(dlg.CalibKey(), QStringLiteral("0"));
-        QCOMPARE(dlg.PictureCount(), 0);
-        QCOMPARE(dlg.ClipCount(), 0);
         QCOMPARE(dlg.PictureNumber(), 0);
         QCOMPARE(dlg.Saved(), 0);
         QCOMPARE(dlg.TimerId(), 0);
@@ -123,8 +123,11 @@ private slots:
         QVERIFY(g_boldFont.has_value());
         QCOMPARE(g_boldFont->pixelSize(), 18);
         QCOMPARE(g_boldFont->weight(), QFont::Bold);
-        QVERIFY(dlg.TreeImages() != nullptr);
-        QCOMPARE(dlg.TreeImages()->size(), 3);
+        QVERIFY(dlg.Tree() != nullptr);
+        QCOMPARE(dlg.Tree()->Images().size(), 3);
+        QCOMPARE(dlg.Tree()->Folder(), g_pictureDir);
+        QCOMPARE(dlg.Tree()->PictureCount(), 0);
+        QCOMPARE(dlg.Tree()->ClipCount(), 0);
 
         // The status bar with its four panes, at the bottom.
         QVERIFY(dlg.StatusBar() != nullptr);
@@ -312,8 +315,7 @@ private slots:
         QCOMPARE(dlg.Popup(0), nullptr);
         QCOMPARE(dlg.Popup(5), nullptr);
         QCOMPARE(dlg.View(), nullptr);
-        QCOMPARE(dlg.TreeImages(), nullptr);
-        QCOMPARE(dlg.PreviewPicture(), nullptr);
+        QCOMPARE(dlg.Thumbnail()->Preview(), nullptr);
         QCOMPARE(dlg.TimerId(), 0);
         QVERIFY(!g_boldFont.has_value());
     }

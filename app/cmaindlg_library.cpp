@@ -1,0 +1,89 @@
+// The library feature's entries of the main window: Load, Open Folder, the tree's
+// notifications, and opening a picture with the calibration stored for it.
+#include "app/cmaindlg.h"
+
+#include "app/app_globals.h"
+#include "library/ui/clibrarytree.h"
+#include "library/ui/cmessagedlg.h"
+#include "library/ui/cthumbnailbox.h"
+#include "measure/calibration_store.h"
+#include "measure/measure_list.h"
+#include "measure/ui/cimageview.h"
+#include "settings/text_lookup.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLineEdit>
+#include <QUrl>
+
+void CMainDlg::OnLoad() { m_library->ScanLibrary(); }
+void CMainDlg::OnOpenFolder() { QDesktopServices::openUrl(QUrl::fromLocalFile(m_libraryFolder)); }
+void CMainDlg::OnTreeSelChanged() { m_library->OnSelChanged(); }
+void CMainDlg::OnTreeDblClk() { m_library->OnDblClk(); }
+void CMainDlg::OnTreeRClick() { m_library->OnRClick(); }
+
+void CMainDlg::WireLibrary()
+{
+    // A selected picture shows its thumbnail; a selected clip, a root item and a double-clicked
+    // clip only become the current path (the clip player adds its part).
+    connect(m_library, &CLibraryTree::pictureSelected, this, [this](const QString& path) {
+        m_currentPath = path;
+        m_thumbnail->ShowPicture(m_currentPath);
+    });
+    connect(m_library, &CLibraryTree::clipSelected, this, &CMainDlg::SetCurrentPath);
+    connect(m_library, &CLibraryTree::rootSelected, this, &CMainDlg::SetCurrentPath);
+    connect(m_library, &CLibraryTree::pictureActivated, this, &CMainDlg::OpenPicture);
+    connect(m_library, &CLibraryTree::clipActivated, this, &CMainDlg::SetCurrentPath);
+}
+
+void CMainDlg::OpenPicture(const QString& path)
+{
+    m_currentPath = path;
+    // 1. Measurements not saved yet: OK saves them instead of opening, Cancel discards them.
+    if (!g_measurements.IsEmpty() && m_saved == 0) {
+        CMessageDlg question(CMessageDlg::IDD_OK_CANCEL, this);
+        question.m_text = LookUpText(QStringLiteral("SureOpen"), kTextCapacity,
+                                     QStringLiteral("Save changes to..."));
+        if (question.DoModal() == CMessageDlg::IDOK) {
+            OnSaveAs();
+            return;
+        }
+    }
+    // 2., 3.
+    ShowPictureMode();
+    m_thumbnail->ShowPicture(m_currentPath);
+    // 4. A fresh view over control 1002 loads the picture; the old one goes with its picture
+    // and the measurements on it.
+    if (m_pView == nullptr)
+        return;
+    delete m_pView;
+    m_pView = nullptr;
+    g_measurements.Clear();
+    g_undoneMeasurements.Clear();
+    const QRect frame = m_viewFrame->geometry();
+    m_pView = NewView();
+    m_pView->setObjectName(QStringLiteral("view"));
+    m_pView->m_path = m_currentPath;
+    m_pView->m_width = frame.width();
+    m_pView->m_height = frame.height();
+    // The size text of the status bar follows the view from its loading on.
+    connect(m_pView, &CImageView::sizeTextChanged, this,
+            [](const QString& sizeText) { g_sizeText = sizeText; });
+    m_pView->Create(m_client);
+    m_pView->setGeometry(frame);
+    m_pView->show();
+    m_saved = 0;
+    // 5., 6.
+    LookUpCalibration();
+    UpdateStatusPanes();
+}
+
+void CMainDlg::LookUpCalibration()
+{
+    m_pictureNumber = PictureNumberFromPath(m_currentPath);
+    const CalibrationLookup found = LookUpStoredCalibration(g_calibrationIniPath, m_pictureNumber);
+    if (!found.calibKey.isEmpty())
+        m_calibKey = found.calibKey;
+    if (!found.value.isEmpty())
+        m_calibEdit->setText(found.value);
+}
