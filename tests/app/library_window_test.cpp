@@ -271,6 +271,36 @@ private slots:
         QCOMPARE(m_dlg->View(), view);
     }
 
+    void doubleClickOnAPictureThatDoesNotDecode()
+    {
+        // Selecting it and then opening it each give the message; the view is left empty.
+        QVERIFY(WriteBytes(Library("broken.jpg"), "\xff\xd8\xff\xe0 truncated"));
+        Command(*m_dlg, ID_FILE_LOAD);
+        QStringList texts;
+        ModalAnswer answer(
+            [&](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    texts << box->text();
+                    ClickButton(box->button(QMessageBox::Ok));
+                } else {
+                    modal->close();
+                }
+            },
+            true);
+        Click(*m_dlg, Child(*m_dlg, 0, QStringLiteral("broken.jpg")));
+        QCOMPARE(texts.size(), 1);
+        DoubleClick(*m_dlg, Child(*m_dlg, 0, QStringLiteral("broken.jpg")));
+        QCOMPARE(texts, (QStringList{QStringLiteral("Image Loaded fail!"),
+                                     QStringLiteral("Image Loaded fail!")}));
+        CImageView* view = m_dlg->View();
+        QVERIFY(view != nullptr);
+        QCOMPARE(view->m_path, Library("broken.jpg"));
+        QCOMPARE(view->m_pImage, nullptr);
+        QCOMPARE(view->m_pOriginal, nullptr);
+        QCOMPARE(m_dlg->Thumbnail()->Preview(), nullptr);
+        QCOMPARE(Pane(*m_dlg, 0), QStringLiteral("broken.jpg"));
+    }
+
     void unsavedMeasurementsAsk_data()
     {
         QTest::addColumn<bool>("ok");

@@ -54,15 +54,19 @@ QByteArray ReadBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer) : m_timer(new QTimer)
+ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer, bool every)
+    : m_timer(new QTimer)
 {
     m_timer->setInterval(5);
-    QObject::connect(m_timer, &QTimer::timeout, m_timer, [this, answer] {
+    QObject::connect(m_timer, &QTimer::timeout, m_timer, [this, answer, every] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible())
+        // A dialog being answered stays the active modal one until its loop ends.
+        if (modal == nullptr || !modal->isVisible() || modal == m_last)
             return;
-        m_timer->stop();
-        m_answered = true;
+        if (!every)
+            m_timer->stop();
+        m_last = modal;
+        ++m_answered;
         answer(modal);
     });
     m_timer->start();

@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QTimer;
 class QWidget;
@@ -21,19 +23,20 @@ bool WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);
 
 // Runs answer(dialog) on the next modal dialog as soon as it is shown (from the event loop,
-// while the dialog runs); answered() tells whether that happened. It stops looking when it is
-// destroyed.
+// while the dialog runs), or on every one when every is true; answered() tells how many were
+// answered. It stops looking when it is destroyed.
 class ModalAnswer {
 public:
-    explicit ModalAnswer(std::function<void(QWidget*)> answer);
+    explicit ModalAnswer(std::function<void(QWidget*)> answer, bool every = false);
     ~ModalAnswer();
     ModalAnswer(const ModalAnswer&) = delete;
     ModalAnswer& operator=(const ModalAnswer&) = delete;
-    bool answered() const { return m_answered; }
+    int answered() const { return m_answered; }
 
 private:
     QTimer* m_timer;
-    bool m_answered = false;
+    int m_answered = 0;
+    QPointer<QWidget> m_last;
 };
 
 // Clicks button of a dialog with the left mouse button at its centre.
