@@ -3,6 +3,7 @@
 #include "image/picture_commands.h"
 #include "image/picture_qt.h"
 #include "measure/measure_list.h"
+#include "measure/ui/measure_painter.h"
 #include "measure/ui/measure_tool.h"
 #include "measure/view_transform.h"
 #include "platform/posted_message.h"
@@ -257,10 +258,10 @@ void CImageView::SelectTool(int commandId)
     update();
 }
 
-void CImageView::DrawStoredMeasurements(QPainter& /*painter*/, double /*scale*/,
-                                        QPoint /*offset*/)
+void CImageView::DrawStoredMeasurements(QPainter& painter, double scale, QPoint offset)
 {
-    // The stored measurements arrive with the measurement model; until then there are none.
+    DrawMeasurements(painter, scale, offset.x(), offset.y(), g_measurements,
+                     MeasureChain{m_chainKind, m_chain, m_chainLabels}, g_settings);
 }
 
 bool CImageView::event(QEvent* event)

@@ -110,8 +110,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-    // Draws the stored measurements into painter: every point scaled by scale after the
-    // offset is taken off (picture pixels); pens, fonts and label steps are not scaled.
+    // Draws the chain in progress and the stored measurements into painter: picture point p at
+    // (trunc(scale * p.x - offset.x), trunc(scale * p.y - offset.y)); pens, fonts and label
+    // steps are not scaled.
     virtual void DrawStoredMeasurements(QPainter& painter, double scale, QPoint offset);
 
 private:
