@@ -4,6 +4,7 @@
 #include "image/picture_qt.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
@@ -20,6 +21,10 @@ CThumbnailBox::~CThumbnailBox() = default;
 bool CThumbnailBox::ShowPicture(const QString& path)
 {
     m_pPreview.reset();
+    // Only a regular file is read: a pipe or a device under a picture's name would block the
+    // window or never end.
+    if (!QFileInfo(path).isFile())
+        return Show(std::make_unique<CPicture>());
     return Show(std::make_unique<CPicture>(QFile::encodeName(path).constData(), PICTURE_TYPE_JPG));
 }
 

@@ -21,7 +21,8 @@ public:
     static constexpr int kClipFrame = 1;
     static constexpr int kPictureFile = 3;
 
-    // Kind 3: decodes the JPEG file at path and shows it. When it does not decode, the box
+    // Kind 3: decodes the JPEG file at path and shows it. When it is not a regular file or
+    // does not decode, the box
     // holds no picture (it paints black from its next repaint on) and the message box
     // "Image Loaded fail!" is shown. True when shown.
     bool ShowPicture(const QString& path);

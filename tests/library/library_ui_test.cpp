@@ -269,6 +269,10 @@ private slots:
         QTest::newRow("not a picture") << QByteArray("this is text, not a picture");
         QTemporaryDir dir;
         QVERIFY(WriteJpeg(dir.filePath(QStringLiteral("whole.jpg")), 64, 64, Qt::yellow));
+        // Not a regular file: nothing is read (a pipe would block for ever).
+        QTest::newRow("a pipe") << QByteArray("pipe");
+        QTest::newRow("a folder") << QByteArray("folder");
+        QTest::newRow("missing") << QByteArray("missing");
         QTest::newRow("truncated JPEG")
             << ReadBytes(dir.filePath(QStringLiteral("whole.jpg"))).left(40);
     }
@@ -277,7 +281,12 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QVERIFY(WriteJpeg(Path("good.jpg"), 16, 16, Qt::yellow));
-        QVERIFY(WriteBytes(Path("bad.jpg"), bytes));
+        if (bytes == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(Path("bad.jpg")).constData(), 0600), 0);
+        else if (bytes == "folder")
+            QVERIFY(QDir().mkdir(Path("bad.jpg")));
+        else if (bytes != "missing")
+            QVERIFY(WriteBytes(Path("bad.jpg"), bytes));
         LibraryWindow w;
         QVERIFY(w.box->ShowPicture(Path("good.jpg")));
         QVERIFY(Near(w.BoxCentre(), Qt::yellow));
