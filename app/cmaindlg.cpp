@@ -124,6 +124,8 @@ bool CMainDlg::OnInitDialog()
     SetupWindow();
     // 11.
     CreateStatusBar();
+    // The camera import watches the mounted volumes from now on.
+    SetupImport();
     return true;
 }
 
@@ -396,6 +398,8 @@ void CMainDlg::OnClose()
 
 void CMainDlg::ReleaseWindowObjects()
 {
+    // No import's end reaches the window from here on; a running copy stops after its file.
+    ReleaseImport();
     // 1.
     DestroyMenus();
     // 2.

@@ -13,9 +13,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <thread>
 
+class CCardImport;
 class CImageView;
 class CLibraryTree;
 class CMediaPlayer;
@@ -23,6 +24,7 @@ class CPicture;
 class CStatusBar;
 class CThumbnailBox;
 class CToolBar;
+class CVolumeWatcher;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -111,10 +113,15 @@ public:
     CLibraryTree* Tree() const { return m_library; }
     CThumbnailBox* Thumbnail() const { return m_thumbnail; }
     const CMediaPlayer* Player() const { return m_pPlayer; }
+    // The camera card import; null before the start-up and after the close.
+    const CCardImport* Import() const { return m_import; }
 
 protected:
     // The picture view of the start-up; a derived window may supply its own.
     virtual CImageView* NewView();
+    // The watcher of mounted volumes that starts the camera imports: the system's mount table
+    // by default; a derived window may supply its own.
+    virtual std::unique_ptr<CVolumeWatcher> NewVolumeWatcher();
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -212,6 +219,19 @@ private:
     void OnMeasurePolygon();
     void OnMeasureThreePointAngle();
     void OnMeasureFourPointAngle();
+    // import: the camera card (app/cmaindlg_import.cpp).
+    // Makes the import and the volume watcher (the end of the start-up); releases them at close.
+    void SetupImport();
+    void ReleaseImport();
+    // A removable volume was mounted at root: its import starts half a second later.
+    void OnVolumeArrived(const QString& root);
+    // Any volume was unmounted: the running import's bookkeeping ends.
+    void OnVolumeRemoved(const QString& root);
+    void StartCopy(const QString& cardFolder);
+    void FinishCopy();
+    // The window's part of the end of an import and of its file count.
+    void OnCopyFinished();
+    void OnCopyProgress(int done, int total);
     // playback: the clip player.
     void OnPlay();
     void OnPause();
@@ -260,9 +280,10 @@ private:
     QPushButton* m_btnLast = nullptr;
     CMediaPlayer* m_pPlayer = nullptr;
     int m_timerId = 0;
-    QString m_cardFolder;
     QString m_libraryFolder;
-    std::thread* m_hCopyThread = nullptr;
+    // The camera import (m_cardFolder and m_hCopyThread live in it) and the volume watcher.
+    CCardImport* m_import = nullptr;
+    CVolumeWatcher* m_volumes = nullptr;
 
     // Controls without a member of their own.
     CLibraryTree* m_library = nullptr;   // over 1000: the library's pictures and clips

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 
 #include <mutex>
 #include <system_error>
@@ -138,7 +139,10 @@ void CCardImport::WorkerEnded(uint64_t import)
     if (m_folderImport == import)
         m_cardFolder.clear();
     uint64_t expected = import;
+    // A receiver may delete this object (closing the window at the end of an import).
+    const QPointer guard(this);
     if (m_running.compare_exchange_strong(expected, 0))
         emit copyFinished();
-    emit workerEnded();
+    if (!guard.isNull())
+        emit workerEnded();
 }

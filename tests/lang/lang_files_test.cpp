@@ -109,6 +109,8 @@ const RequiredKey kRequiredKeys[] = {
     {"EnterRate", "Please input the zoomIn scale!", kTextLimit},
     {"SureOpen", "Save changes to...", kTextLimit},
     {"CopyFileTip", "Copying data from the camera to the computer, Please wait...", kTextLimit},
+    // "n of m" files of a camera import, in status pane 3.
+    {"CopyFileOf", "of", kTextLimit},
     // Buttons of the message dialog.
     {"OK", "OK", kTextLimit},
     {"Cancel", "Cancel", kTextLimit},

@@ -1,76 +1,35 @@
 // Which mounts count as a camera card: the decision over a fake sysfs tree, one case per row.
 #include "library/removable_volume.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "tests/support/fake_sysfs.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct FakeDisk {
-    const char* folder;  // the disk's folder below devices/, ending in its name
-    const char* removable;
-    std::vector<const char*> partitions;
-};
-
 // The block devices of a desktop with a card reader, a USB disk, a USB DVD drive, built-in
 // disks and loop devices.
 const FakeDisk kDisks[] = {
     {"pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdx", "0",
-     {"sdx1"}},
+     {"sdx1", nullptr}},
     {"pci0000:00/0000:00:14.0/usb3/3-2/3-2:1.0/host7/target7:0:0/7:0:0:0/block/sdy", "1",
      {"sdy1", "sdy2"}},
     {"pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda", "0",
      {"sda1", "sda2"}},
     {"platform/fw-card/host9/target9:0:0/9:0:0:0/block/sdz", "1", {}},
-    {"pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1", "0", {"nvme0n1p1"}},
-    {"pci0000:00/0000:00:14.5/mmc_host/mmc0/mmc0:0001/block/mmcblk0", "0", {"mmcblk0p1"}},
+    {"pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1", "0", {"nvme0n1p1", nullptr}},
+    {"pci0000:00/0000:00:14.5/mmc_host/mmc0/mmc0:0001/block/mmcblk0", "0",
+     {"mmcblk0p1", nullptr}},
     {"virtual/block/loop0", "0", {}},
     {"virtual/block/loop1", "0", {}},
     {"pci0000:00/0000:00:17.0/ata2/host1/target1:0:0/1:0:0:0/block/sr0", "1", {}},
     {"pci0000:00/0000:00:14.0/usb1/1-4/1-4:1.0/host8/target8:0:0/8:0:0:0/block/sr1", "1", {}},
     // A disk whose folder merely contains "usb" in a longer name is not on USB.
     {"pci0000:00/0000:00:17.0/ata3/usbfake/host2/target2:0:0/2:0:0:0/block/sdw", "0",
-     {"sdw1"}},
+     {"sdw1", nullptr}},
 };
-
-bool WriteText(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-// Makes sysfs's devices/ folders and class/block/ links as the kernel lays them out.
-void MakeFakeSysfs(const QString& root)
-{
-    QDir dir(root);
-    ASSERT_TRUE(dir.mkpath(QStringLiteral("class/block")));
-    const auto link = [&](const QString& name, const QString& folder) {
-        ASSERT_TRUE(QFile::link(QStringLiteral("../../devices/") + folder,
-                                root + QStringLiteral("/class/block/") + name));
-    };
-    for (const FakeDisk& disk : kDisks) {
-        const QString folder = QString::fromLatin1(disk.folder);
-        const QString name = QFileInfo(folder).fileName();
-        ASSERT_TRUE(dir.mkpath(QStringLiteral("devices/") + folder));
-        ASSERT_TRUE(WriteText(root + QStringLiteral("/devices/") + folder
-                                  + QStringLiteral("/removable"),
-                              QByteArray(disk.removable) + '\n'));
-        link(name, folder);
-        int number = 0;
-        for (const char* partition : disk.partitions) {
-            const QString partFolder = folder + QLatin1Char('/') + QLatin1String(partition);
-            ASSERT_TRUE(dir.mkpath(QStringLiteral("devices/") + partFolder));
-            ASSERT_TRUE(WriteText(root + QStringLiteral("/devices/") + partFolder
-                                      + QStringLiteral("/partition"),
-                                  QByteArray::number(++number) + '\n'));
-            link(QLatin1String(partition), partFolder);
-        }
-    }
-}
 
 struct Case {
     const char* device;
@@ -123,7 +82,7 @@ TEST(RemovableVolume, DecisionOverTheSysfsTree)
 {
     QTemporaryDir sysfs;
     ASSERT_TRUE(sysfs.isValid());
-    MakeFakeSysfs(sysfs.path());
+    ASSERT_TRUE(MakeFakeSysfs(sysfs.path(), kDisks));
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.device) + " on " + c.mountPath + " (" + c.fsType + ")");
         const MountEntry mount{QString::fromUtf8(c.device), QString::fromUtf8(c.mountPath),
@@ -137,7 +96,7 @@ TEST(RemovableVolume, FactsOfPartitionsAreTheirDisks)
 {
     QTemporaryDir sysfs;
     ASSERT_TRUE(sysfs.isValid());
-    MakeFakeSysfs(sysfs.path());
+    ASSERT_TRUE(MakeFakeSysfs(sysfs.path(), kDisks));
     struct FactsCase {
         const char* device;
         bool known, removable, onUsb;

@@ -1,0 +1,107 @@
+// The main window's part of the camera card import: a newly mounted removable volume starts an
+// import of its camera folder half a second later; the end of the import, or the removal of any
+// volume, gives the commands back and rescans the library.
+#include "app/cmaindlg.h"
+
+#include "app/cstatusbar.h"
+#include "library/card_import.h"
+#include "library/gio_mount_source.h"
+#include "library/library_folders.h"
+#include "library/removable_volume.h"
+#include "library/volume_watcher.h"
+#include "measure/ui/cimageview.h"
+#include "platform/posted_message.h"
+#include "resources/ids.h"
+#include "settings/text_lookup.h"
+
+#include <QTimer>
+
+namespace {
+
+// The wait between a volume's arrival and the start of its import.
+constexpr int kImportDelayMs = 500;
+// The status pane that counts the files of an import.
+constexpr int kImportPane = 3;
+
+}  // namespace
+
+std::unique_ptr<CVolumeWatcher> CMainDlg::NewVolumeWatcher()
+{
+    return std::make_unique<CVolumeWatcher>(std::make_unique<CGioMountSource>());
+}
+
+void CMainDlg::SetupImport()
+{
+    if (m_import != nullptr)
+        return;
+    m_import = new CCardImport(this);
+    m_import->SetLibraryFolder(m_libraryFolder);
+    connect(m_import, &CCardImport::copyFinished, this, &CMainDlg::OnCopyFinished);
+    connect(m_import, &CCardImport::copyProgress, this, &CMainDlg::OnCopyProgress);
+    std::unique_ptr<CVolumeWatcher> volumes = NewVolumeWatcher();
+    if (volumes == nullptr)
+        return;
+    m_volumes = volumes.release();
+    m_volumes->setParent(this);
+    connect(m_volumes, &CVolumeWatcher::volumeArrived, this, &CMainDlg::OnVolumeArrived);
+    connect(m_volumes, &CVolumeWatcher::volumeRemoved, this, &CMainDlg::OnVolumeRemoved);
+}
+
+void CMainDlg::ReleaseImport()
+{
+    // The workers are told to stop after their current file; nobody waits for a card.
+    delete m_volumes;
+    m_volumes = nullptr;
+    delete m_import;
+    m_import = nullptr;
+}
+
+void CMainDlg::OnVolumeArrived(const QString& root)
+{
+    if (!IsDirectory(root))
+        return;
+    // The wait runs in the event loop: the window stays responsive, and a window closed
+    // meanwhile starts nothing.
+    QTimer::singleShot(kImportDelayMs, this, [this, root] {
+        if (m_import == nullptr)
+            return;
+        StartCopy(CameraFolder(root));
+        PostAppMessage(m_pView, WM_APP_COPY_BEGIN);
+        DisableCommands();
+    });
+}
+
+void CMainDlg::OnVolumeRemoved(const QString& /*root*/)
+{
+    FinishCopy();
+}
+
+void CMainDlg::StartCopy(const QString& cardFolder)
+{
+    if (m_import != nullptr)
+        m_import->StartCopy(cardFolder);
+}
+
+void CMainDlg::FinishCopy()
+{
+    if (m_import != nullptr)
+        m_import->FinishCopy();
+}
+
+void CMainDlg::OnCopyFinished()
+{
+    PostAppMessage(m_pView, WM_APP_COPY_END);
+    EnableCommands();
+    OnLoad();
+    if (m_statusBar != nullptr)
+        m_statusBar->SetText(kImportPane, QString());
+}
+
+void CMainDlg::OnCopyProgress(int done, int total)
+{
+    if (m_statusBar == nullptr)
+        return;
+    const QString of =
+        LookUpText(QStringLiteral("CopyFileOf"), kTextCapacity, QStringLiteral("of"));
+    m_statusBar->SetText(kImportPane, CCardImport::ProgressText(done, total, of));
+}

@@ -1,0 +1,309 @@
+// The camera card import in the offscreen main window, with the volume watcher reading a mount
+// table set by the test and a fake sysfs tree: the copy text over the picture, the greyed
+// commands, the file count in the status bar, the files in the library and the tree afterwards.
+#include "tests/app/test_window.h"
+
+#include "app/capp.h"
+#include "app/cstatusbar.h"
+#include "app/ctoolbar.h"
+#include "app/main_menu.h"
+#include "library/card_import.h"
+#include "library/volume_watcher.h"
+#include "resources/ids.h"
+#include "resources/lensora_resources.h"
+#include "settings/settings_store.h"
+#include "settings/text_lookup.h"
+#include "tests/support/fake_mount_source.h"
+#include "tests/support/fake_sysfs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A card reader and a second one on USB, and the machine's own disk.
+const FakeDisk kDisks[] = {
+    {"pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdx", "1",
+     {"sdx1", nullptr}},
+    {"pci0000:00/0000:00:14.0/usb2/2-2/2-2:1.0/host7/target7:0:0/7:0:0:0/block/sdy", "0",
+     {"sdy1", nullptr}},
+    {"pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda", "0",
+     {"sda1", "sda2"}},
+};
+
+// The main window with the volume watcher over the test's mount table and sysfs tree.
+class ImportDlg : public TestDlg {
+public:
+    ImportDlg(std::shared_ptr<FakeMountSource::State> table, QString sysfs)
+        : m_table(std::move(table)), m_sysfs(std::move(sysfs))
+    {
+    }
+
+protected:
+    std::unique_ptr<CVolumeWatcher> NewVolumeWatcher() override
+    {
+        return std::make_unique<CVolumeWatcher>(std::make_unique<FakeMountSource>(m_table),
+                                                CVolumeWatcher::SysfsClassifier(m_sysfs));
+    }
+
+private:
+    std::shared_ptr<FakeMountSource::State> m_table;
+    QString m_sysfs;
+};
+
+MountEntry Mount(const char* device, const QString& path)
+{
+    return {QString::fromLatin1(device), path, QStringLiteral("vfat"), false};
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList Names(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Pure green pixels of the widget as shown: the copy text.
+int GreenPixels(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            count += row[x] == qRgb(0, 255, 0);
+    }
+    return count;
+}
+
+QStringList Children(QTreeWidgetItem* item)
+{
+    QStringList labels;
+    for (int i = 0; item != nullptr && i < item->childCount(); ++i)
+        labels << item->child(i)->text(0);
+    return labels;
+}
+
+// What the window shows while an import runs, taken at its first file count.
+struct DuringImport {
+    bool seen = false;
+    int copying = -1;
+    int greenPixels = 0;
+    bool loadEnabled = true;
+    bool menuLoadEnabled = true;
+    QString pane3;
+};
+
+}  // namespace
+
+class CardImportWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        InitLensoraResources();
+        CApp::SetDialogColours();
+        QVERIFY(m_temp.isValid());
+        QVERIFY(MakeFakeSysfs(m_temp.filePath("sys"), kDisks));
+        // The start-up view opens "TEST.JPG" in the current folder: a grey picture under the
+        // copy text.
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(qRgb(128, 128, 128));
+        QVERIFY(picture.save(m_temp.filePath("TEST.JPG"), "JPG"));
+        m_savedFolder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_temp.path()));
+    }
+
+    void cleanupTestCase() { QDir::setCurrent(m_savedFolder); }
+
+    void init()
+    {
+        SetSettingsStorePath(m_temp.filePath(QStringLiteral("registry-%1.ini").arg(++m_run)));
+        g_langFile.clear();
+        m_table = std::make_shared<FakeMountSource::State>();
+        m_table->mounts = {Mount("/dev/sda1", "/")};
+    }
+
+    // A volume at <temp>/<name>-<run> whose camera folder holds the files given.
+    QString MakeVolume(const QString& name, const QStringList& files)
+    {
+        const QString root = m_temp.filePath(name + QStringLiteral("-%1").arg(m_run));
+        const QString camera = root + QStringLiteral("/DCIM/100DSCIM");
+        QDir().mkpath(camera);
+        for (const QString& file : files)
+            WriteFile(camera + '/' + file, (name + '/' + file).toUtf8().repeated(500));
+        return root;
+    }
+
+    static QStringList Numbered(const QString& prefix, int count, const QString& ending)
+    {
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            names << prefix + QString::number(i).rightJustified(4, '0') + ending;
+        return names;
+    }
+
+    static void EmptyLibrary(const QString& folder)
+    {
+        QDir library(folder);
+        for (const QString& name : Names(folder))
+            library.remove(name);
+    }
+
+    void cameraCardIsCopiedWhileTheTextShowsAndTheCommandsAreGreyed()
+    {
+        const QString card = MakeVolume(
+            "NO NAME", {"DSCI0001.JPG", "DSCI0002.JPG", "DSCI0003.jpg", "MOVI0004.AVI"});
+        QDir().mkpath(card + "/DCIM/100DSCIM/sub");
+        WriteFile(card + "/DCIM/100DSCIM/sub/DSCI0009.JPG", "in a sub-folder");
+        const QString disk = MakeVolume("DATA", {"OTHER.JPG"});
+        ImportDlg dlg(m_table, m_temp.filePath("sys"));
+        QVERIFY(dlg.OnInitDialog());
+        QCOMPARE(dlg.View()->SizeText(), QStringLiteral("320X240"));
+        EmptyLibrary(dlg.LibraryFolder());
+        QVERIFY(WriteFile(dlg.LibraryFolder() + "/DSCI0001.JPG", "the library's older file"));
+        QCOMPARE(GreenPixels(dlg.View()), 0);
+        QVERIFY(dlg.ToolBar()->Action(ID_FILE_LOAD)->isEnabled());
+        DuringImport during;
+        // Taken at the count of the last file, when the view has long had the begin notice
+        // (the worker's first count may be queued before it).
+        connect(dlg.Import(), &CCardImport::copyProgress, this, [&](int done, int total) {
+            if (done != total)
+                return;
+            during = {true, g_copying, GreenPixels(dlg.View()),
+                      dlg.ToolBar()->Action(ID_FILE_LOAD)->isEnabled(),
+                      FindMenuItem(dlg.Popup(0), ID_FILE_LOAD)->isEnabled(),
+                      dlg.StatusBar()->Text(3)};
+        });
+        QSignalSpy finished(dlg.Import(), &CCardImport::copyFinished);
+
+        // The machine's own disk and the card in one change: only the card is imported.
+        m_table->Set({Mount("/dev/sda1", "/"), Mount("/dev/sda2", disk),
+                      Mount("/dev/sdx1", card)});
+        QVERIFY(finished.wait(10000));
+
+        QVERIFY(during.seen);
+        QCOMPARE(during.copying, 1);
+        QVERIFY(during.greenPixels > 0);
+        QVERIFY(!during.loadEnabled);
+        QVERIFY(!during.menuLoadEnabled);
+        QCOMPARE(during.pane3, QStringLiteral("4 of 4"));
+
+        QTRY_COMPARE(g_copying, 0);
+        QCOMPARE(GreenPixels(dlg.View()), 0);
+        QVERIFY(dlg.ToolBar()->Action(ID_FILE_LOAD)->isEnabled());
+        QVERIFY(FindMenuItem(dlg.Popup(0), ID_FILE_LOAD)->isEnabled());
+        QCOMPARE(dlg.StatusBar()->Text(3), QString());
+        const QString library = dlg.LibraryFolder();
+        QCOMPARE(Names(library),
+                 (QStringList{"DSCI0001.JPG", "DSCI0002.JPG", "DSCI0003.jpg", "MOVI0004.AVI"}));
+        QCOMPARE(ReadFile(library + "/DSCI0001.JPG"),
+                 ReadFile(card + "/DCIM/100DSCIM/DSCI0001.JPG"));
+        QCOMPARE(finished.count(), 1);
+
+        auto* tree = qobject_cast<QTreeWidget*>(dlg.Control(IDC_TREE));
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Image"));
+        QCOMPARE(Children(tree->topLevelItem(0)),
+                 (QStringList{"DSCI0001.JPG", "DSCI0002.JPG", "DSCI0003.jpg"}));
+        QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("Video"));
+        QCOMPARE(Children(tree->topLevelItem(1)), QStringList{"MOVI0004.AVI"});
+    }
+
+    void pullingTheCardGivesTheCommandsBackAtOnce()
+    {
+        const QString card = MakeVolume("CARD", Numbered("P", 25, ".JPG"));
+        ImportDlg dlg(m_table, m_temp.filePath("sys"));
+        QVERIFY(dlg.OnInitDialog());
+        EmptyLibrary(dlg.LibraryFolder());
+        QSignalSpy finished(dlg.Import(), &CCardImport::copyFinished);
+        QSignalSpy ended(dlg.Import(), &CCardImport::workerEnded);
+        bool enabledAfterRemoval = false;
+        connect(dlg.Import(), &CCardImport::copyProgress, this, [&](int done) {
+            if (done != 1)
+                return;
+            m_table->Set({Mount("/dev/sda1", "/")});
+            enabledAfterRemoval = dlg.ToolBar()->Action(ID_FILE_LOAD)->isEnabled();
+        });
+
+        m_table->Set({Mount("/dev/sda1", "/"), Mount("/dev/sdx1", card)});
+        QVERIFY(ended.wait(20000));
+
+        // The removal ended the import; the worker went on with the files it could read.
+        QVERIFY(enabledAfterRemoval);
+        QCOMPARE(finished.count(), 1);
+        QTRY_COMPARE(g_copying, 0);
+        QCOMPARE(Names(dlg.LibraryFolder()), Numbered("P", 25, ".JPG"));
+    }
+
+    void twoCardsInOneChangeAreTakenOneAfterTheOther()
+    {
+        const QString first = MakeVolume("FIRST", Numbered("A", 10, ".JPG"));
+        const QString second = MakeVolume("SECOND", Numbered("B", 3, ".JPG"));
+        ImportDlg dlg(m_table, m_temp.filePath("sys"));
+        QVERIFY(dlg.OnInitDialog());
+        EmptyLibrary(dlg.LibraryFolder());
+        QSignalSpy finished(dlg.Import(), &CCardImport::copyFinished);
+        QSignalSpy ended(dlg.Import(), &CCardImport::workerEnded);
+
+        m_table->Set({Mount("/dev/sda1", "/"), Mount("/dev/sdx1", first),
+                      Mount("/dev/sdy1", second)});
+        while (ended.count() < 2)
+            QVERIFY(ended.wait(20000));
+
+        // The second import ended the first one's bookkeeping; its own end gave the commands
+        // back once; no file of either card is lost.
+        QCOMPARE(finished.count(), 2);
+        QTRY_COMPARE(g_copying, 0);
+        QVERIFY(dlg.ToolBar()->Action(ID_FILE_LOAD)->isEnabled());
+        QCOMPARE(Names(dlg.LibraryFolder()),
+                 Numbered("A", 10, ".JPG") + Numbered("B", 3, ".JPG"));
+    }
+
+    void closingTheWindowDuringAnImportNeitherWaitsNorCrashes()
+    {
+        const QString card = MakeVolume("LONG", Numbered("L", 60, ".JPG"));
+        ImportDlg dlg(m_table, m_temp.filePath("sys"));
+        QVERIFY(dlg.OnInitDialog());
+        EmptyLibrary(dlg.LibraryFolder());
+        QSignalSpy progress(dlg.Import(), &CCardImport::copyProgress);
+        m_table->Set({Mount("/dev/sda1", "/"), Mount("/dev/sdx1", card)});
+        QVERIFY(progress.wait(10000));
+
+        dlg.close();
+
+        QCOMPARE(dlg.Import(), nullptr);
+        QCOMPARE(dlg.View(), nullptr);
+        // Whatever the worker still sends reaches no window.
+        QCoreApplication::processEvents();
+        QVERIFY(Names(dlg.LibraryFolder()).size() < 60);
+        // A card pulled after the close ends nothing.
+        m_table->Set({Mount("/dev/sda1", "/")});
+        QCoreApplication::processEvents();
+    }
+
+private:
+    QTemporaryDir m_temp;
+    QString m_savedFolder;
+    int m_run = 0;
+    std::shared_ptr<FakeMountSource::State> m_table;
+};
+
+QTEST_MAIN(CardImportWindowTest)
+#include "card_import_window_test.moc"
