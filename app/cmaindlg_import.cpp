@@ -8,6 +8,7 @@
 #include "library/gio_mount_source.h"
 #include "library/library_folders.h"
 #include "library/removable_volume.h"
+#include "library/ui/clibrarytree.h"
 #include "library/volume_watcher.h"
 #include "measure/ui/cimageview.h"
 #include "platform/posted_message.h"
@@ -92,7 +93,8 @@ void CMainDlg::OnCopyFinished()
 {
     PostAppMessage(m_pView, WM_APP_COPY_END);
     EnableCommands();
-    OnLoad();
+    if (m_library != nullptr)
+        m_library->ScanLibrary();
     if (m_statusBar != nullptr)
         m_statusBar->SetText(kImportPane, QString());
 }
