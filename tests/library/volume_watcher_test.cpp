@@ -1,5 +1,6 @@
 // The volume watcher: new removable volumes in mount order and every removal, from a mount
-// table set by the test and from a real loop mount seen through GIO.
+// table set by the test and from a real read-only loop mount seen through GIO.
+#include "library/copy_worker.h"
 #include "library/gio_mount_source.h"
 #include "library/volume_watcher.h"
 
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -148,7 +151,15 @@ private slots:
             while (!Paths(arrived).contains(mountPoint))
                 QVERIFY2(arrived.wait(10000), "no arrival reported for the loop mount");
             QCOMPARE(Paths(arrived).count(mountPoint), 1);
-            QVERIFY(QFileInfo::exists(CameraFolder(mountPoint) + "/DSCI0001.JPG"));
+            // The card is mounted read-only; its pictures are copied all the same.
+            const QString library = temp.filePath("library");
+            const std::atomic<bool> stop{false};
+            QCOMPARE(CopyWorker(CameraFolder(mountPoint), library, stop, {},
+                                std::chrono::milliseconds(0)),
+                     0);
+            QFile copied(library + "/DSCI0001.JPG");
+            QVERIFY(copied.open(QIODevice::ReadOnly));
+            QCOMPARE(copied.readAll(), QByteArray("picture"));
 
             QVERIFY2(Run("umount", {mountPoint}, why), qPrintable(why));
             while (!Paths(removed).contains(mountPoint))
