@@ -2,16 +2,22 @@
 
 #include "image/picture_commands.h"
 #include "image/picture_qt.h"
+#include "measure/calibration_store.h"
+#include "measure/measure_geometry.h"
 #include "measure/measure_list.h"
+#include "measure/number_text.h"
 #include "measure/ui/measure_painter.h"
 #include "measure/ui/measure_tool.h"
 #include "measure/view_transform.h"
 #include "platform/posted_message.h"
 #include "resources/ids.h"
 #include "settings/log_font_qt.h"
+#include "settings/measure_settings.h"
 #include "settings/text_lookup.h"
 
 #include <QColor>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -238,24 +244,165 @@ bool CImageView::SaveWithMeasurements(const QString& path)
 
 void CImageView::CancelMeasurement()
 {
-    if (m_currentTool) {
-        m_currentTool->Cancel(*this);
-        update();
-    }
+    // 1. The item whose label is still being placed goes.
+    if (m_currentTool && m_currentTool->IsMeasured())
+        g_measurements.RemoveLast();
+    // 2.
+    m_chain.clear();
+    m_chainLabels.clear();
+    m_chainKind = 0;
+    // 3., 4.
+    ResetToolState();
+    EndCapture();
+    // 5.
+    if (QWidget* main = window(); main != nullptr && main != this)
+        PostAppMessage(main, WM_APP_MEASURE_END);
+    // 6.
+    update();
 }
 
 void CImageView::ResetToolState()
 {
     if (m_currentTool) {
+        RepaintArea(m_currentTool->Overlay().Bounds(g_settings.lineWidth));
         m_currentTool->Reset();
-        update();
     }
+    m_currentTool.reset();
+    m_tool = 0;
+    m_calibrating = 0;
 }
 
-void CImageView::SelectTool(int commandId)
+void CImageView::SelectTool(int tool, int calibrating)
 {
-    m_currentTool = CreateMeasureTool(commandId);
+    ResetToolState();
+    m_currentTool = CreateMeasureTool(tool);
+    m_tool = m_currentTool ? tool : 0;
+    m_calibrating = m_currentTool && tool == kMeasureLine ? calibrating : 0;
+}
+
+void CImageView::UpdateDivisor()
+{
+    m_divisor = MeasureDivisor(g_calibrationFactor, m_calibrating == 1, m_magnification);
+}
+
+void CImageView::UpdateUnitScale()
+{
+    // The picture size as loaded decides the camera's scale, also after a quarter turn.
+    const CPicture* loaded = m_pOriginal != nullptr ? m_pOriginal : m_pImage;
+    const int w = loaded != nullptr ? int(loaded->GetWidth()) : m_imageWidth;
+    const int h = loaded != nullptr ? int(loaded->GetHeight()) : m_imageHeight;
+    m_unitScale = UnitScale(g_settings.UnitText(), g_zoom, w, h);
+}
+
+QRect CImageView::VisiblePictureRect() const
+{
+    if (m_pImage == nullptr)
+        return {};
+    const QSize client = ClientSize();
+    const int right = std::min(client.width(), ZoomedLength(m_imageWidth - m_scrollX, g_zoom));
+    const int bottom =
+        std::min(client.height(), ZoomedLength(m_imageHeight - m_scrollY, g_zoom));
+    if (right <= 0 || bottom <= 0)
+        return {};
+    return QRect(0, 0, right, bottom);
+}
+
+QPoint CImageView::PicturePoint(QPoint p) const
+{
+    const QPoint point = WindowToPicture(p, g_zoom, QPoint(m_scrollX, m_scrollY));
+    return {std::clamp(point.x(), 0, std::max(m_imageWidth - 1, 0)),
+            std::clamp(point.y(), 0, std::max(m_imageHeight - 1, 0))};
+}
+
+void CImageView::BeginCapture(const QRect& confinement)
+{
+    m_confinement = confinement;
+    m_capturing = true;
+    grabMouse();
+}
+
+void CImageView::EndCapture()
+{
+    if (!m_capturing)
+        return;
+    m_capturing = false;
+    m_confinement = QRect();
+    releaseMouse();
+}
+
+QPoint CImageView::Confine(QPoint point) const
+{
+    if (!m_capturing || m_confinement.isEmpty())
+        return point;
+    return {std::clamp(point.x(), m_confinement.left(), m_confinement.right()),
+            std::clamp(point.y(), m_confinement.top(), m_confinement.bottom())};
+}
+
+void CImageView::StoreMeasurement(std::unique_ptr<CMeasureItem> item)
+{
+    g_measurements.Append(std::move(item));
     update();
+}
+
+QRect CImageView::LabelArea() const
+{
+    const CMeasureItem* item = g_measurements.Last();
+    if (item == nullptr)
+        return {};
+    const QFontMetrics metrics(FontFromLogFont(item->font));
+    int textWidth = 0;
+    for (const QString& label : item->labels)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(label));
+    // One more line for a chain's total.
+    const int lines = int(item->labels.size()) + 1;
+    const int textHeight = (lines - 1) * item->lineStep + metrics.height();
+    const QPoint anchor = item->LabelAnchor() - QPoint(m_scrollX, m_scrollY);
+    const int x = ZoomedLength(anchor.x(), g_zoom);
+    const int y = ZoomedLength(anchor.y(), g_zoom);
+    return QRect(QPoint(x - 30, y - 30), QPoint(x + ZoomedLength(textWidth, g_zoom) + 120,
+                                                y + ZoomedLength(textHeight, g_zoom) + 120));
+}
+
+void CImageView::MoveLabel(int kind, QPoint p)
+{
+    CMeasureItem* item = g_measurements.Last();
+    if (item == nullptr || item->kind != kind)
+        return;
+    const QRect before = LabelArea();
+    item->SetLabelAnchor(PicturePoint(p));
+    RepaintArea(before.united(LabelArea()));
+}
+
+void CImageView::PlaceLabel(int kind, QPoint p)
+{
+    EndCapture();
+    MoveLabel(kind, p);
+}
+
+void CImageView::Calibrate(double s)
+{
+    setEnabled(false);
+    double distance = 0.0;
+    if (AskCalibrationDistance(distance) && distance != 0.0) {
+        m_divisor = s * m_unitScale * 10.0 / distance;
+        g_calibrationFactor = m_divisor;
+        if (QWidget* main = window(); main != nullptr && main != this)
+            PostAppMessage(main, WM_APP_CALIBRATED);
+    }
+    m_calibrating = 0;
+    setEnabled(true);
+    if (CMeasureItem* item = g_measurements.Last(); item != nullptr && item->kind == kMeasureLine)
+        item->labels = QStringList{
+            QStringLiteral("L:") + FormatFixed(s * m_unitScale * 10.0 / m_divisor,
+                                               g_settings.decimals)
+            + QString::fromStdU16String(std::u16string(g_settings.UnitText()))};
+    update();
+}
+
+void CImageView::RepaintArea(const QRect& rect)
+{
+    if (!rect.isEmpty())
+        update(rect);
 }
 
 void CImageView::DrawStoredMeasurements(QPainter& painter, double scale, QPoint offset)
@@ -330,10 +477,8 @@ void CImageView::paintEvent(QPaintEvent* /*event*/)
             const int y = (h - metrics.height()) / 2;
             frame.drawText(x, y + metrics.ascent(), m_copyTipText);
         }
-        // 3. The stored measurements, 4. the measurement in progress.
+        // 3. The stored measurements and the chain in progress.
         DrawStoredMeasurements(frame, 1.0, scroll);
-        if (m_currentTool)
-            m_currentTool->PaintInProgress(frame, scroll);
     }
     // 5. One nearest-neighbour scaled transfer; the rest of the window is background.
     const QRectF target(0, 0, w * g_zoom, h * g_zoom);
@@ -342,6 +487,9 @@ void CImageView::paintEvent(QPaintEvent* /*event*/)
     window.setClipping(false);
     window.setRenderHint(QPainter::SmoothPixmapTransform, false);
     window.drawImage(target, m_frame, QRectF(0, 0, w, h));
+    // 4. What the tool shows while a measurement is in progress, in window pixels.
+    if (m_currentTool)
+        m_currentTool->Overlay().Paint(window);
 }
 
 void CImageView::keyPressEvent(QKeyEvent* event)
@@ -356,28 +504,54 @@ void CImageView::keyPressEvent(QKeyEvent* event)
 
 void CImageView::mousePressEvent(QMouseEvent* event)
 {
-    if (!m_currentTool)
+    if (event->button() == Qt::RightButton) {
+        CancelMeasurement();
         return;
+    }
+    if (event->button() != Qt::LeftButton || !m_currentTool)
+        return;
+    UpdateDivisor();
+    UpdateUnitScale();
     const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
-        m_currentTool->OnLButtonDown(*this, point);
-    else if (event->button() == Qt::RightButton)
-        m_currentTool->OnRButtonDown(*this, point);
-    update();
+    if (m_currentTool->IsIdle()) {
+        // A first press outside the visible picture does nothing at all.
+        if (!VisiblePictureRect().contains(point))
+            return;
+        m_currentTool->FirstPress(*this, point);
+    } else {
+        m_currentTool->LaterPress(*this, Confine(point));
+    }
 }
 
 void CImageView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_currentTool)
         return;
-    m_currentTool->OnMouseMove(*this, event->position().toPoint());
-    update();
+    QPoint point = event->position().toPoint();
+    if (m_capturing) {
+        const QPoint confined = Confine(point);
+        // The cursor is kept inside the confinement where the desktop lets a program move it.
+        if (confined != point && QGuiApplication::platformName() == QLatin1String("xcb"))
+            QCursor::setPos(mapToGlobal(confined));
+        point = confined;
+    }
+    m_currentTool->Move(*this, point);
 }
 
 void CImageView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (!m_currentTool || event->button() != Qt::LeftButton)
         return;
-    m_currentTool->OnLButtonDblClk(*this, event->position().toPoint());
-    update();
+    m_currentTool->DoubleClick(*this, Confine(event->position().toPoint()));
+}
+
+void CImageView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // Releases belong to the presses the tools took; nothing reaches the window below.
+    event->accept();
+}
+
+bool CImageView::AskCalibrationDistance(double& /*distance*/)
+{
+    return false;  // wired to the calibration dialog below
 }

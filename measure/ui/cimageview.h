@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class CMeasureItem;
 class CMeasureTool;
 class CPicture;
 class QScrollBar;
@@ -49,12 +50,48 @@ public:
     // False when there is no picture, the ending is neither or the file cannot be written.
     bool SaveWithMeasurements(const QString& path);
 
-    // Abandons the measurement in progress (Escape in the main window).
+    // Abandons the measurement in progress (Escape in the main window, the right button): the
+    // item whose label is still being placed is removed, the chain forgotten, the tool
+    // deselected, the mouse freed; WM_APP_MEASURE_END is posted to the main window.
     virtual void CancelMeasurement();
-    // Forgets the state of the current measurement tool.
+    // Forgets the measurement in progress and deselects the tool (m_tool = 0). The mouse stays
+    // as it is.
     virtual void ResetToolState();
-    // Makes the tool of command id the current measurement tool.
-    virtual void SelectTool(int commandId);
+    // Makes tool (1 line ... 10 four-point angle; 0 none) the current measurement tool, the line
+    // tool measuring a calibration when calibrating is 1.
+    virtual void SelectTool(int tool, int calibrating = 0);
+
+    // What the tools ask of the view. Window points are client pixels of the view.
+    // m_divisor: the calibration factor in force, or the magnification while calibrating or
+    // without a factor.
+    void UpdateDivisor();
+    // m_unitScale: the length in the settings' unit of one window pixel, before the factor 10
+    // and the divisor, for the picture's size as loaded and g_zoom.
+    void UpdateUnitScale();
+    // The visible picture in window pixels: the client area limited to the zoomed picture from
+    // the scroll offsets on. Empty without a picture.
+    QRect VisiblePictureRect() const;
+    // The picture point under window point p, limited to the picture.
+    QPoint PicturePoint(QPoint p) const;
+    // Takes the mouse until EndCapture; every point the tool sees meanwhile lies inside
+    // confinement (window pixels), and on a desktop that allows it the cursor stays in it.
+    void BeginCapture(const QRect& confinement);
+    void EndCapture();
+    bool IsCapturing() const { return m_capturing; }
+    // Appends item to the shown measurements and shows it.
+    void StoreMeasurement(std::unique_ptr<CMeasureItem> item);
+    // The label of the newest measurement follows window point p, when that item is of kind.
+    void MoveLabel(int kind, QPoint p);
+    // Ends the capture; the label of the newest measurement stays at window point p when that
+    // item is of kind.
+    void PlaceLabel(int kind, QPoint p);
+    // The calibration of the line just stored, length s window pixels: asks the real distance;
+    // on OK the divisor becomes s x m_unitScale x 10 / distance, g_calibrationFactor follows and
+    // WM_APP_CALIBRATED is posted to the main window. Then calibration mode ends and the line's
+    // label is made with the divisor in force.
+    void Calibrate(double s);
+    // Repaints the window pixels of rect (at least), nothing else.
+    void RepaintArea(const QRect& rect);
 
     // Runs an image command on the picture and repaints; the operation's result (false
     // without a picture). A command that changes the size renews what opening set up.
@@ -109,6 +146,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+    // Asks the real length of the calibration line in the settings' unit; false when the user
+    // cancels. The calibration dialog.
+    virtual bool AskCalibrationDistance(double& distance);
 
     // Draws the chain in progress and the stored measurements into painter: picture point p at
     // (trunc(scale * p.x - offset.x), trunc(scale * p.y - offset.y)); pens, fonts and label
@@ -123,11 +165,17 @@ private:
     // Follows a change of the document's picture: its size when it changed; repaints.
     void FollowPicture();
     int LineStep() const;
+    // point limited to the confinement while capturing.
+    QPoint Confine(QPoint point) const;
+    // Window pixels of the newest measurement's label (with room around it), or empty.
+    QRect LabelArea() const;
 
     CPictureDocument m_document;
     std::unique_ptr<CMeasureTool> m_currentTool;
     QScrollBar* m_hBar = nullptr;
     QScrollBar* m_vBar = nullptr;
+    bool m_capturing = false;
+    QRect m_confinement;
     // Set while the view itself moves the bars, so the moves are not taken as scroll requests.
     bool m_movingBars = false;
     QString m_sizeText;

@@ -1,7 +1,122 @@
 #include "measure/ui/measure_tool.h"
 
-std::unique_ptr<CMeasureTool> CreateMeasureTool(int /*commandId*/)
+#include "measure/measure_item.h"
+#include "measure/ui/cimageview.h"
+#include "measure/ui/tools/arc_tool.h"
+#include "measure/ui/tools/continuous_line_tool.h"
+#include "measure/ui/tools/diameter_circle_tool.h"
+#include "measure/ui/tools/four_point_angle_tool.h"
+#include "measure/ui/tools/line_tool.h"
+#include "measure/ui/tools/point_to_line_tool.h"
+#include "measure/ui/tools/polygon_tool.h"
+#include "measure/ui/tools/radius_circle_tool.h"
+#include "measure/ui/tools/three_point_angle_tool.h"
+#include "measure/ui/tools/three_point_circle_tool.h"
+#include "resources/ids.h"
+#include "settings/measure_settings.h"
+
+#include <QPainter>
+
+namespace {
+
+QPen SettingsPen()
 {
-    // The measurement tools are not part of the program yet: no command selects one.
-    return nullptr;
+    static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                               Qt::DashDotLine, Qt::DashDotDotLine};
+    const uint32_t c = g_settings.lineColor;
+    QPen pen(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    const int width = std::max(g_settings.lineWidth, 1);
+    pen.setWidth(width);
+    // Patterned pens exist only one pixel wide; wider pens draw solid.
+    const int style = g_settings.lineType;
+    pen.setStyle(width == 1 && style >= 0 && style <= 4 ? kStyles[style] : Qt::SolidLine);
+    return pen;
+}
+
+}  // namespace
+
+QRect ToolOverlay::Bounds(int penWidth) const
+{
+    QRect bounds;
+    const auto add = [&bounds](const QRect& r) { bounds = bounds.united(r.normalized()); };
+    for (const QLine& line : marks)
+        add(QRect(line.p1(), line.p2()));
+    for (const QLine& line : bandLines)
+        add(QRect(line.p1(), line.p2()));
+    for (const QRect& circle : bandCircles)
+        add(circle);
+    if (bounds.isNull())
+        return {};
+    const int margin = std::max(penWidth, 1) + 2;
+    return bounds.adjusted(-margin, -margin, margin, margin);
+}
+
+void ToolOverlay::Paint(QPainter& window) const
+{
+    if (IsEmpty())
+        return;
+    window.save();
+    window.setRenderHint(QPainter::Antialiasing, false);
+    window.setPen(SettingsPen());
+    window.setBrush(Qt::NoBrush);
+    window.drawLines(marks);
+    // The rubber band inverts what lies under it: each pixel becomes the inverse of the pen
+    // colour XOR the pixel.
+    window.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    window.drawLines(bandLines);
+    for (const QRect& circle : bandCircles)
+        window.drawEllipse(circle);
+    window.restore();
+}
+
+CMeasureTool::~CMeasureTool() = default;
+
+void CMeasureTool::DoubleClick(CImageView& /*view*/, QPoint /*p*/) {}
+
+void CMeasureTool::SetOverlay(CImageView& view, ToolOverlay overlay)
+{
+    const int width = g_settings.lineWidth;
+    const QRect before = m_overlay.Bounds(width);
+    m_overlay = std::move(overlay);
+    view.RepaintArea(before.united(m_overlay.Bounds(width)));
+}
+
+void CMeasureTool::AddCross(ToolOverlay& overlay, QPoint p)
+{
+    overlay.marks.append(QLine(p.x() - 4, p.y(), p.x() + 4, p.y()));
+    overlay.marks.append(QLine(p.x(), p.y() - 4, p.x(), p.y() + 4));
+}
+
+std::unique_ptr<CMeasureTool> CreateMeasureTool(int tool)
+{
+    switch (tool) {
+    case kMeasureLine: return std::make_unique<CLineTool>();
+    case kMeasureContinuousLine: return std::make_unique<CContinuousLineTool>();
+    case kMeasurePointToLine: return std::make_unique<CPointToLineTool>();
+    case kMeasureRadiusCircle: return std::make_unique<CRadiusCircleTool>();
+    case kMeasureDiameterCircle: return std::make_unique<CDiameterCircleTool>();
+    case kMeasureThreePointCircle: return std::make_unique<CThreePointCircleTool>();
+    case kMeasureArc: return std::make_unique<CArcTool>();
+    case kMeasurePolygon: return std::make_unique<CPolygonTool>();
+    case kMeasureThreePointAngle: return std::make_unique<CThreePointAngleTool>();
+    case kMeasureFourPointAngle: return std::make_unique<CFourPointAngleTool>();
+    default: return nullptr;
+    }
+}
+
+int ToolOfCommand(int commandId)
+{
+    switch (commandId) {
+    case ID_MEASURE_LINE: return kMeasureLine;
+    case ID_MEASURE_CONTINUOUS_LINE: return kMeasureContinuousLine;
+    case ID_MEASURE_DOT_LINE: return kMeasurePointToLine;
+    case ID_MEASURE_RADIUS_CIRCLE: return kMeasureRadiusCircle;
+    case ID_MEASURE_DIAMETER_CIRCLE: return kMeasureDiameterCircle;
+    case ID_MEASURE_THREE_POINT_CIRCLE: return kMeasureThreePointCircle;
+    case ID_MEASURE_ARC: return kMeasureArc;
+    case ID_MEASURE_POLYGON: return kMeasurePolygon;
+    case ID_MEASURE_THREE_POINT_ANGLE: return kMeasureThreePointAngle;
+    case ID_MEASURE_FOUR_POINT_ANGLE: return kMeasureFourPointAngle;
+    default: return 0;
+    }
 }

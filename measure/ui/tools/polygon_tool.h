@@ -1,0 +1,22 @@
+// The polygon tool: every press adds a corner; a double click after at least two single clicks
+// closes the polygon and measures its area. The press of the double click adds its corner first.
+#pragma once
+
+#include "measure/ui/measure_tool.h"
+
+class CPolygonTool : public CMeasureTool {
+public:
+    CPolygonTool();
+
+    bool IsIdle() const override { return !m_active; }
+    bool IsMeasured() const override { return false; }
+    void FirstPress(CImageView& view, QPoint p) override;
+    void LaterPress(CImageView& view, QPoint p) override;
+    void Move(CImageView& view, QPoint p) override;
+    void DoubleClick(CImageView& view, QPoint p) override;
+    void Reset() override;
+
+private:
+    bool m_active = false;
+    bool m_closable = false;
+};

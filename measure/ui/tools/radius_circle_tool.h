@@ -1,0 +1,15 @@
+// The radius circle tool: the centre, then a point on the circle; a third press places the
+// label. The circle always stays inside the visible picture.
+#pragma once
+
+#include "measure/ui/tools/staged_tool.h"
+
+class CRadiusCircleTool : public CStagedTool {
+public:
+    CRadiusCircleTool() : CStagedTool(kMeasureRadiusCircle) {}
+    void FirstPress(CImageView& view, QPoint p) override;
+
+protected:
+    void Press(CImageView& view, QPoint p) override;
+    void Band(CImageView& view, QPoint p) override;
+};

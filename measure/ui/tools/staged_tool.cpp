@@ -1,0 +1,55 @@
+#include "measure/ui/tools/staged_tool.h"
+
+#include "measure/measure_item.h"
+#include "measure/ui/cimageview.h"
+#include "measure/view_transform.h"
+#include "settings/measure_settings.h"
+
+void CStagedTool::LaterPress(CImageView& view, QPoint p)
+{
+    if (m_stage == Measured) {
+        m_stage = Idle;
+        view.PlaceLabel(Kind(), p);
+        return;
+    }
+    Press(view, p);
+}
+
+void CStagedTool::Move(CImageView& view, QPoint p)
+{
+    if (m_stage == Measured)
+        view.MoveLabel(Kind(), p);
+    else if (m_stage != Idle)
+        Band(view, p);
+}
+
+void CStagedTool::Reset()
+{
+    m_stage = Idle;
+    m_overlay = ToolOverlay();
+}
+
+void CStagedTool::Begin(CImageView& view, const QRect& confinement)
+{
+    m_stage = Started;
+    view.BeginCapture(confinement);
+}
+
+void CStagedTool::Finish(CImageView& view, const QList<QPoint>& windowPoints, QPoint last,
+                         QStringList labels)
+{
+    const QPoint scroll = view.ScrollOffset();
+    QList<QPoint> points;
+    for (QPoint point : windowPoints)
+        points.append(WindowToPicture(point, g_zoom, scroll));
+    points.append(view.PicturePoint(last));
+    m_stage = Measured;
+    ClearOverlay(view);
+    view.StoreMeasurement(MakeMeasureItem(Kind(), points, std::move(labels), g_settings));
+}
+
+LabelInputs LabelInputsOf(const CImageView& view)
+{
+    return {view.m_unitScale, view.m_divisor, g_settings.decimals,
+            QString::fromStdU16String(std::u16string(g_settings.UnitText()))};
+}

@@ -1,0 +1,15 @@
+// The three-point angle tool: a point of the first arm, the vertex, a point of the second
+// arm; a fourth press places the label.
+#pragma once
+
+#include "measure/ui/tools/staged_tool.h"
+
+class CThreePointAngleTool : public CStagedTool {
+public:
+    CThreePointAngleTool() : CStagedTool(kMeasureThreePointAngle) {}
+    void FirstPress(CImageView& view, QPoint p) override;
+
+protected:
+    void Press(CImageView& view, QPoint p) override;
+    void Band(CImageView& view, QPoint p) override;
+};
