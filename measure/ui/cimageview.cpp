@@ -553,5 +553,6 @@ void CImageView::mouseReleaseEvent(QMouseEvent* event)
 
 bool CImageView::AskCalibrationDistance(double& /*distance*/)
 {
-    return false;  // wired to the calibration dialog below
+    // The calibration dialog asks the distance; this view has none and cancels.
+    return false;
 }
