@@ -480,14 +480,14 @@ void CImageView::paintEvent(QPaintEvent* /*event*/)
         // 3. The stored measurements and the chain in progress.
         DrawStoredMeasurements(frame, 1.0, scroll);
     }
-    // 5. One nearest-neighbour scaled transfer; the rest of the window is background.
+    // 4. One nearest-neighbour scaled transfer; the rest of the window is background.
     const QRectF target(0, 0, w * g_zoom, h * g_zoom);
     window.setClipRegion(QRegion(rect()).subtracted(QRegion(target.toAlignedRect())));
     window.fillRect(rect(), kViewBackground);
     window.setClipping(false);
     window.setRenderHint(QPainter::SmoothPixmapTransform, false);
     window.drawImage(target, m_frame, QRectF(0, 0, w, h));
-    // 4. What the tool shows while a measurement is in progress, in window pixels.
+    // 5. What the tool shows while a measurement is in progress, in window pixels.
     if (m_currentTool)
         m_currentTool->Overlay().Paint(window);
 }
