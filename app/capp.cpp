@@ -1,11 +1,15 @@
 #include "app/capp.h"
 
 #include "app/cmaindlg.h"
+#include "app/command_line.h"
+#include "platform/hand_over_server.h"
 #include "platform/named_mutex.h"
 #include "resources/lensora_resources.h"
 
 #include <QColor>
+#include <QDir>
 #include <QPalette>
+#include <QTimer>
 
 CApp::CApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -18,14 +22,34 @@ CApp::~CApp() = default;
 
 bool CApp::InitInstance()
 {
-    m_hMutex = std::make_unique<CNamedMutex>(QString::fromLatin1(kSingleInstanceMutex));
-    if (m_hMutex->AlreadyExists())
+    const QString lockName = QString::fromLatin1(kSingleInstanceMutex);
+    const QStringList files = CommandLineFiles(arguments(), QDir::currentPath());
+    m_hMutex = std::make_unique<CNamedMutex>(lockName);
+    if (m_hMutex->AlreadyExists()) {
+        // The running copy opens the files; this start ends without a window either way.
+        if (!files.isEmpty())
+            SendHandOver(HandOverSocketPath(lockName), files, kHandOverTimeoutMs);
         return false;
+    }
     InitLensoraResources();
     CMainDlg dlg;
+    CHandOverServer server;
+    if (m_hMutex->IsHeld() && server.Listen(HandOverSocketPath(lockName)))
+        ServeHandOver(server, dlg);
     SetDialogColours();
+    if (!files.isEmpty()) {
+        // Once the window is up: DoModal initialises it before its loop runs this.
+        QTimer::singleShot(0, &dlg, [&dlg, path = files.first()] { dlg.OpenFromCommandLine(path); });
+    }
     dlg.DoModal();
     return false;
+}
+
+void CApp::ServeHandOver(CHandOverServer& server, CMainDlg& dlg)
+{
+    QObject::connect(&server, &CHandOverServer::pathsReceived, &dlg,
+                     [&dlg](const QStringList& paths) { dlg.OpenFromCommandLine(paths.first()); },
+                     Qt::QueuedConnection);
 }
 
 int CApp::ExitInstance()

@@ -78,6 +78,11 @@ public:
     // The file the status panes and the picture commands refer to (a picture, a clip or a
     // folder of the library); the library tree and the opening of a picture set it.
     void SetCurrentPath(const QString& path) { m_currentPath = path; }
+    // Opens the picture at path as a double click in the library tree does (with its
+    // unsaved-measurements question and messages), after bringing the window to the front: the
+    // entry of a file named on the command line or handed over by a later start.
+    void OpenFromCommandLine(const QString& path);
+
     // Rewrites status panes 0 to 2 from the current path, g_sizeText and g_zoom.
     void UpdateStatusPanes();
 

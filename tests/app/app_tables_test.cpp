@@ -1,6 +1,7 @@
 // The main window's pure parts: control placement, status pane edges and texts, the command
 // table and the menu, toolbar and string tables.
 #include "app/cmaindlg.h"
+#include "app/command_line.h"
 #include "app/command_table.h"
 #include "app/control_layout.h"
 #include "app/status_pane_text.h"
@@ -304,6 +305,26 @@ TEST(StringTable, EnglishNamesAndMissingEntries)
         if (id != 0) {
             EXPECT_NE(StringTableText(id), nullptr) << id;
         }
+    }
+}
+
+TEST(CommandLine, FilesAreAbsoluteInOrderAndUrlsBecomePaths)
+{
+    const QString here = QStringLiteral("/home/u/Pictures");
+    const struct {
+        QStringList arguments;
+        QStringList files;
+    } cases[] = {
+        {{"lensora"}, {}},
+        {{"lensora", "DSCI0023.JPG"}, {"/home/u/Pictures/DSCI0023.JPG"}},
+        {{"lensora", "../a b/Größe.jpg", "/abs/x.bmp"},
+         {"/home/u/a b/Größe.jpg", "/abs/x.bmp"}},
+        {{"lensora", "file:///tmp/a%20b/%E5%86%99.jpg"}, {"/tmp/a b/写.jpg"}},
+        {{"lensora", "", "https://example.org/x.jpg", "./y.jpg"}, {"/home/u/Pictures/y.jpg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(CommandLineFiles(c.arguments, here), c.files);
     }
 }
 

@@ -1,8 +1,11 @@
-// Two real processes of the program: the second start ends at once while the first runs, and
-// a lock left by a killed process does not block the next start.
+// Two real processes of the program: the second start ends at once while the first runs (with
+// or without a file to hand over), and a lock left by a killed process does not block the next
+// start.
+#include "platform/hand_over_server.h"
 #include "platform/paths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -21,9 +24,10 @@ qint64 LockOwner()
     return ok ? pid : -1;
 }
 
-void Start(QProcess& process)
+void Start(QProcess& process, const QStringList& arguments = {})
 {
     process.setProgram(QStringLiteral(LENSORA_EXECUTABLE));
+    process.setArguments(arguments);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
@@ -75,6 +79,31 @@ private slots:
 
         third.kill();
         QVERIFY(third.waitForFinished(60000));
+    }
+
+    void startWithAFileRunsAndALaterStartWithAFileEndsAtOnce()
+    {
+        // Both programs are real: the first opens its file, the second hands its own over and
+        // ends with status 0 while the first keeps running.
+        QFile::remove(RuntimeDir() + QLatin1Char('/') + kLockName);
+        QProcess first;
+        Start(first, {QStringLiteral("/nowhere/first.jpg")});
+        QVERIFY(first.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(LockOwner(), first.processId(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(HandOverSocketPath(kLockName.chopped(5))),
+                                 60000);
+
+        QProcess second;
+        Start(second, {QStringLiteral("/nowhere/second.bmp")});
+        QVERIFY(second.waitForFinished(60000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardOutput(), QByteArray());
+        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(LockOwner(), first.processId());
+
+        first.kill();
+        QVERIFY(first.waitForFinished(60000));
     }
 };
 

@@ -1,0 +1,125 @@
+// A later start of the real program hands its file to the running copy, which is this test's
+// process: its window (wired as the program wires it) takes the path, comes to the front, and
+// a connection that does not speak the hand-over is dropped.
+#include "tests/app/test_window.h"
+
+#include "app/capp.h"
+#include "platform/hand_over_server.h"
+#include "platform/named_mutex.h"
+#include "resources/lensora_resources.h"
+#include "settings/settings_store.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void StartProgram(QProcess& process, const QStringList& arguments, const QString& folder)
+{
+    process.setProgram(QStringLiteral(LENSORA_EXECUTABLE));
+    process.setArguments(arguments);
+    process.setWorkingDirectory(folder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start();
+}
+
+}  // namespace
+
+class HandOverTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        InitLensoraResources();
+        CApp::SetDialogColours();
+        QVERIFY(m_dir.isValid());
+        SetSettingsStorePath(m_dir.filePath(QStringLiteral("registry.ini")));
+        // The running copy: it holds the lock and listens beside it.
+        m_lock = std::make_unique<CNamedMutex>(QString::fromLatin1(kSingleInstanceMutex));
+        QVERIFY(m_lock->IsHeld());
+        QVERIFY(m_server.Listen(HandOverSocketPath(QString::fromLatin1(kSingleInstanceMutex))));
+    }
+
+    void laterStartHandsItsFileToTheWindowAndEndsWithoutOne()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("a folder/Größe ☃"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString picture = folder + QStringLiteral("/DSCI 0023 写真.jpg");
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor(40, 120, 200));
+        QVERIFY(image.save(picture, "JPG"));
+
+        TestDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        CApp::ServeHandOver(m_server, dlg);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        QVERIFY(!dlg.isActiveWindow());
+
+        QSignalSpy received(&m_server, &CHandOverServer::pathsReceived);
+        QProcess second;
+        // A relative name: the later start resolves it in its own working folder.
+        StartProgram(second, {QStringLiteral("DSCI 0023 写真.jpg")}, folder);
+        QVERIFY(second.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 60000);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardOutput(), QByteArray());
+
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toStringList(), QStringList{picture});
+        QTRY_VERIFY(dlg.isActiveWindow());
+        QVERIFY(dlg.isVisible());
+    }
+
+    void laterStartWithoutAFileHandsNothingOver()
+    {
+        QSignalSpy received(&m_server, &CHandOverServer::pathsReceived);
+        QProcess second;
+        StartProgram(second, {}, m_dir.path());
+        QVERIFY(second.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 60000);
+        QCOMPARE(second.exitCode(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(received.size(), 0);
+    }
+
+    void foreignBytesAreDroppedAndTheServerStillAnswers()
+    {
+        QSignalSpy received(&m_server, &CHandOverServer::pathsReceived);
+        QLocalSocket foreign;
+        foreign.connectToServer(HandOverSocketPath(QString::fromLatin1(kSingleInstanceMutex)));
+        QTRY_COMPARE(foreign.state(), QLocalSocket::ConnectedState);
+        foreign.write("GET / HTTP/1.1\r\n\r\n");
+        QTRY_COMPARE(foreign.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(foreign.readAll(), QByteArray());
+        QCOMPARE(received.size(), 0);
+
+        QProcess second;
+        StartProgram(second, {QStringLiteral("/nowhere/x.bmp")}, m_dir.path());
+        QVERIFY(second.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 60000);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toStringList(), QStringList{QStringLiteral("/nowhere/x.bmp")});
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<CNamedMutex> m_lock;
+    CHandOverServer m_server;
+};
+
+QTEST_MAIN(HandOverTest)
+#include "hand_over_test.moc"
