@@ -1,17 +1,22 @@
 // A later start of the real program hands its file to the running copy, which is this test's
-// process: its window (wired as the program wires it) takes the path, comes to the front, and
-// a connection that does not speak the hand-over is dropped.
+// process: its window (wired as the program wires it) opens the picture as a double click in
+// the library does and comes to the front; a missing file gives the library's message; a
+// connection that does not speak the hand-over is dropped.
 #include "tests/app/test_window.h"
 
 #include "app/capp.h"
+#include "app/cstatusbar.h"
 #include "platform/hand_over_server.h"
 #include "platform/named_mutex.h"
 #include "resources/lensora_resources.h"
 #include "settings/settings_store.h"
+#include "tests/library/library_fixtures.h"
 
 #include <QDir>
-#include <QImage>
+#include <QLabel>
 #include <QLocalSocket>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -54,9 +59,7 @@ private slots:
         const QString folder = m_dir.filePath(QStringLiteral("a folder/Größe ☃"));
         QVERIFY(QDir().mkpath(folder));
         const QString picture = folder + QStringLiteral("/DSCI 0023 写真.jpg");
-        QImage image(64, 48, QImage::Format_RGB32);
-        image.fill(QColor(40, 120, 200));
-        QVERIFY(image.save(picture, "JPG"));
+        QVERIFY(WriteJpeg(picture, 64, 48, QColor(40, 120, 200)));
 
         TestDlg dlg;
         QVERIFY(dlg.OnInitDialog());
@@ -80,6 +83,36 @@ private slots:
         QCOMPARE(received.size(), 1);
         QCOMPARE(received.at(0).at(0).toStringList(), QStringList{picture});
         QTRY_VERIFY(dlg.isActiveWindow());
+        QVERIFY(dlg.isVisible());
+        // Opened as the library's double click opens a picture.
+        QTRY_VERIFY(dlg.View() != nullptr && dlg.View()->m_path == picture);
+        QCOMPARE(dlg.CurrentPath(), picture);
+        QCOMPARE(dlg.StatusBar()->Pane(0)->text(), QStringLiteral("DSCI 0023 写真.jpg"));
+        QCOMPARE(dlg.StatusBar()->Pane(1)->text(), QStringLiteral("64X48"));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    void handedOverFileThatIsMissingGivesTheLibrarysMessage()
+    {
+        TestDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        CApp::ServeHandOver(m_server, dlg);
+        QString text;
+        ModalAnswer answer([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                text = box->text();
+                ClickButton(box->button(QMessageBox::Ok));
+            } else {
+                modal->close();
+            }
+        });
+        QProcess second;
+        StartProgram(second, {QStringLiteral("/nowhere/gone.jpg")}, m_dir.path());
+        QVERIFY(second.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 60000);
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_VERIFY(answer.answered());
+        QCOMPARE(text, QStringLiteral("Image Loaded fail!"));
         QVERIFY(dlg.isVisible());
     }
 
