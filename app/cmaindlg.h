@@ -21,6 +21,7 @@ class CCardImport;
 class CImageView;
 class CLibraryTree;
 class CMediaPlayer;
+class CPictureFeature;
 class CPicture;
 class CStatusBar;
 class CThumbnailBox;
@@ -122,6 +123,8 @@ public:
     const CMediaPlayer* Player() const { return m_pPlayer; }
     // The camera card import; null before the start-up and after the close.
     const CCardImport* Import() const { return m_import; }
+    // The picture commands (Save As, zoom, image commands, undo and redo).
+    CPictureFeature* Picture() const { return m_picture; }
 
 protected:
     // The picture view of the start-up; a derived window may supply its own.
@@ -192,6 +195,10 @@ private:
     // The calibration stored for the current picture's number, into edit 1006.
     void LookUpCalibration();
     // picture: view, Save As, zoom, undo and redo, image commands.
+    // Makes the picture feature and wires its requests to the toolbar, status bar and flags.
+    void WirePicture();
+    // Shows text in the message dialog with OK only (template 200).
+    void ShowMessage(const QString& text);
     void OnSaveAs();
     void OnUndo();
     void OnRedo();
@@ -305,6 +312,7 @@ private:
     CCalibrationControls* m_calibration = nullptr;  // over 1004 and 1006
 
     QWidget* m_client = nullptr;
+    CPictureFeature* m_picture = nullptr;
     CurrentMessage m_currentMessage;
     // True while the close sequence runs: the only time reject() dismisses the window.
     bool m_closing = false;
