@@ -20,11 +20,6 @@ void CMainDlg::OnEmboss() {}
 void CMainDlg::OnGrayscale() {}
 void CMainDlg::OnInvert() {}
 
-// dialogs (app/cmaindlg_dialogs.cpp): threshold, histogram, settings.
-void CMainDlg::OnThreshold() {}
-void CMainDlg::OnHistogram() {}
-void CMainDlg::OnSetting() {}
-
 // measure (app/cmaindlg_measure.cpp): calibration and the ten tools.
 void CMainDlg::OnMeasureCalibration() {}
 void CMainDlg::OnClearCalibration() {}
