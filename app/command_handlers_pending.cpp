@@ -4,11 +4,6 @@
 // this file goes when it is empty.
 #include "app/cmaindlg.h"
 
-// dialogs (app/cmaindlg_dialogs.cpp): threshold, histogram, settings.
-void CMainDlg::OnThreshold() {}
-void CMainDlg::OnHistogram() {}
-void CMainDlg::OnSetting() {}
-
 // playback (app/cmaindlg_playback.cpp): the clip player.
 void CMainDlg::OnPlay() {}
 void CMainDlg::OnPause() {}
