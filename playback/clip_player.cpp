@@ -1,11 +1,11 @@
 #include "playback/clip_player.h"
 
-#include "platform/app_messages.h"
 #include "platform/posted_message.h"
 #include "playback/gst_setup.h"
 #include "playback/media_time.h"
 #include "playback/player_event.h"
 #include "playback/video_target.h"
+#include "resources/ids.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>

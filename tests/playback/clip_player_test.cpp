@@ -1,10 +1,10 @@
 // The clip player on real pipelines: creation, file paths, states, times, seeking, the video
 // it hands to its target, its end and error events and its release.
-#include "platform/app_messages.h"
 #include "platform/posted_message.h"
 #include "playback/clip_player.h"
 #include "playback/player_event.h"
 #include "playback/video_target.h"
+#include "resources/ids.h"
 #include "tests/playback/clip_fixtures.h"
 
 #include <QCoreApplication>
