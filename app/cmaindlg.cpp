@@ -10,6 +10,8 @@
 #include "library/ui/cthumbnailbox.h"
 #include "measure/ui/cimageview.h"
 #include "platform/paths.h"
+#include "playback/ui/player_controls.h"
+#include "playback/ui/video_frame.h"
 #include "resources/ids.h"
 #include "resources/toolbar_211.h"
 #include "settings/language_choice.h"
@@ -76,8 +78,7 @@ CMainDlg::CMainDlg(QWidget* parent) : QDialog(parent)
 CMainDlg::~CMainDlg()
 {
     ReleaseWindowObjects();
-    delete[] m_pFrameDib;
-    m_pFrameDib = nullptr;
+    m_playback.reset();
 }
 
 int CMainDlg::DoModal()
@@ -188,12 +189,8 @@ void CMainDlg::CreateControls()
 
     m_viewFrame = BlackBox(m_client, QStringLiteral("c1002"));
 
-    m_videoFrame = new QFrame(m_client);
+    m_videoFrame = new CVideoFrame(m_client);
     m_videoFrame->setObjectName(QStringLiteral("c1041"));
-    m_videoFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    QPalette framePalette = m_videoFrame->palette();
-    framePalette.setColor(QPalette::WindowText, Qt::black);
-    m_videoFrame->setPalette(framePalette);
     m_videoFrame->setFocusPolicy(Qt::TabFocus);
 
     m_slider = new QSlider(Qt::Horizontal, m_client);
@@ -218,6 +215,7 @@ void CMainDlg::CreateControls()
         *b.member = button;
     }
     m_btnPause->hide();
+    CreatePlaybackFeature();
     WireControls();
 }
 
@@ -405,10 +403,8 @@ void CMainDlg::ReleaseWindowObjects()
     // 2.
     StopClip();
     // 3.
-    if (m_timerId != 0) {
-        killTimer(m_timerId);
-        m_timerId = 0;
-    }
+    if (m_playback)
+        m_playback->StopTimer();
     // 4.
     if (m_pView != nullptr) {
         delete m_pView;
@@ -423,8 +419,9 @@ void CMainDlg::ReleaseWindowObjects()
 
 void CMainDlg::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == m_timerId && m_timerId != 0)
-        OnMessage(WM_TIMER, static_cast<quintptr>(m_timerId));
+    const int timerId = m_playback ? m_playback->TimerId() : 0;
+    if (timerId != 0 && event->timerId() == timerId)
+        OnMessage(WM_TIMER, static_cast<quintptr>(timerId));
     else
         QDialog::timerEvent(event);
 }

@@ -40,16 +40,3 @@ void CMainDlg::OnMeasureArc() {}
 void CMainDlg::OnMeasurePolygon() {}
 void CMainDlg::OnMeasureThreePointAngle() {}
 void CMainDlg::OnMeasureFourPointAngle() {}
-
-// playback (app/cmaindlg_playback.cpp): the clip player.
-void CMainDlg::OnPlay() {}
-void CMainDlg::OnPause() {}
-void CMainDlg::OnStop() {}
-void CMainDlg::OnFirst() {}
-void CMainDlg::OnBack() {}
-void CMainDlg::OnForward() {}
-void CMainDlg::OnLast() {}
-void CMainDlg::OnTimer() {}
-void CMainDlg::OnHScroll(int /*action*/) {}
-void CMainDlg::OnPlayerEvent() {}
-void CMainDlg::StopClip() {}
