@@ -22,7 +22,7 @@
 constexpr guint kPlayFlags = 0x1 | 0x2 | 0x10;
 // How long RenderFile waits for the first picture. A demuxer error that GStreamer's decoding
 // bin swallows while it is still trying elements leaves the pipeline waiting for ever.
-constexpr std::chrono::seconds kRenderWait{5};
+constexpr std::chrono::seconds kRenderWait{10};
 // How long a state query may wait for a state change in progress.
 constexpr GstClockTime kStateQueryWait = 10 * GST_MSECOND;
 

@@ -6,20 +6,53 @@
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
-#include <algorithm>
+#include <QFile>
+
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 namespace {
 
 // How long the reader waits for the clip to show its first picture.
-constexpr GstClockTime kPrerollWait = 5 * GST_SECOND;
+constexpr std::chrono::seconds kPrerollWait{10};
 
 struct Reader {
     GstElement* pipeline = nullptr;
     std::mutex mutex;
+    std::condition_variable settled;   // signalled on the first frame, an error or the end
     bool videoSeen = false;            // a video pad has appeared (decoded or not)
     GstElement* appsink = nullptr;     // set when the first video stream is decoded and linked
+    bool prerolled = false;            // the appsink holds the first frame
+    bool failed = false;               // an error message came
+    bool done = false;                 // the pipeline finished prerolling (maybe without video)
 };
+
+// Streaming thread: the appsink has its first frame.
+GstFlowReturn OnPreroll(GstAppSink*, gpointer data)
+{
+    auto* reader = static_cast<Reader*>(data);
+    std::lock_guard lock(reader->mutex);
+    reader->prerolled = true;
+    reader->settled.notify_all();
+    return GST_FLOW_OK;
+}
+
+// Any thread: errors and the end of prerolling wake the reader; nothing stays on the bus.
+GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
+{
+    auto* reader = static_cast<Reader*>(data);
+    const bool error = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
+    const bool done = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE
+                      && GST_MESSAGE_SRC(message) == GST_OBJECT(reader->pipeline);
+    if (error || done) {
+        std::lock_guard lock(reader->mutex);
+        reader->failed = reader->failed || error;
+        reader->done = reader->done || done;
+        reader->settled.notify_all();
+    }
+    return GST_BUS_DROP;
+}
 
 // Links src into a new chain of elements (first to last) added to the pipeline.
 bool LinkChain(GstElement* pipeline, GstPad* src, std::initializer_list<GstElement*> chain)
@@ -72,6 +105,9 @@ void OnPadAdded(GstElement*, GstPad* pad, gpointer data)
                 g_object_set(sink, "caps", bgr, "sync", FALSE, "enable-last-sample", FALSE,
                              nullptr);
                 gst_caps_unref(bgr);
+                GstAppSinkCallbacks callbacks{};
+                callbacks.new_preroll = OnPreroll;
+                gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, reader, nullptr);
             }
             if (LinkChain(reader->pipeline, pad, {convert, sink}))
                 reader->appsink = sink;
@@ -112,76 +148,74 @@ int ReadFirstFrame(const QString& path, std::vector<uint8_t>& frameDib)
 {
     if (!EnsureGStreamer())
         return 1;
-    const QByteArray uri = FileUri(path);
-    if (uri.isEmpty())
+    if (path.isEmpty())
         return 1;
+    const QByteArray fileName = QFile::encodeName(path);
     Reader reader;
     reader.pipeline = gst_pipeline_new("first-frame");
     if (reader.pipeline == nullptr)
         return 1;
     gst_object_ref_sink(reader.pipeline);
-    GstElement* source = gst_element_factory_make("uridecodebin", nullptr);
-    if (source == nullptr) {
+    // A file source and a decoding bin: what uridecodebin builds for a file, without its
+    // source switching and buffering.
+    GstElement* source = gst_element_factory_make("filesrc", nullptr);
+    GstElement* decoder = gst_element_factory_make("decodebin", nullptr);
+    if (source == nullptr || decoder == nullptr) {
+        for (GstElement* element : {source, decoder})
+            if (element != nullptr)
+                gst_object_unref(gst_object_ref_sink(element));
         gst_object_unref(reader.pipeline);
         return 1;
     }
-    g_object_set(source, "uri", uri.constData(), nullptr);
-    g_signal_connect(source, "pad-added", G_CALLBACK(OnPadAdded), &reader);
-    gst_bin_add(GST_BIN(reader.pipeline), source);
+    g_object_set(source, "location", fileName.constData(), nullptr);
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(OnPadAdded), &reader);
+    gst_bin_add_many(GST_BIN(reader.pipeline), source, decoder, nullptr);
+    if (!gst_element_link(source, decoder)) {
+        gst_object_unref(reader.pipeline);
+        return 1;
+    }
 
+    GstBus* bus = gst_element_get_bus(reader.pipeline);
+    gst_bus_set_sync_handler(bus, OnBusMessage, &reader, nullptr);
     int status = 1;
     GstStateChangeReturn result = gst_element_set_state(reader.pipeline, GST_STATE_PAUSED);
-    if (result == GST_STATE_CHANGE_ASYNC) {
-        // A streaming error does not fail the state change: wait for either outcome.
-        GstBus* bus = gst_element_get_bus(reader.pipeline);
-        result = GST_STATE_CHANGE_FAILURE;
-        const GstClockTime end = gst_util_get_timestamp() + kPrerollWait;
-        for (GstClockTime now = gst_util_get_timestamp(); now < end;
-             now = gst_util_get_timestamp()) {
-            // A state change that failed without a message is caught by asking every 50 ms.
-            GstMessage* message = gst_bus_timed_pop_filtered(
-                bus, std::min<GstClockTime>(end - now, 50 * GST_MSECOND),
-                static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE));
-            if (message == nullptr) {
-                if (gst_element_get_state(reader.pipeline, nullptr, nullptr, 0)
-                    == GST_STATE_CHANGE_FAILURE)
-                    break;
-                continue;
-            }
-            const bool error = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
-            const bool done = GST_MESSAGE_SRC(message) == GST_OBJECT(reader.pipeline);
-            gst_message_unref(message);
-            if (error)
-                break;
-            if (done) {
-                result = GST_STATE_CHANGE_SUCCESS;
-                break;
-            }
+    GstElement* sink = nullptr;
+    bool prerolled = false;
+    if (result != GST_STATE_CHANGE_FAILURE) {
+        // A streaming error does not fail the state change, and a state change can fail
+        // without a message: wait for the first frame, an error or the end of prerolling,
+        // asking for a failed state change every 50 ms.
+        const auto end = std::chrono::steady_clock::now() + kPrerollWait;
+        std::unique_lock lock(reader.mutex);
+        while (!reader.prerolled && !reader.failed && !reader.done
+               && std::chrono::steady_clock::now() < end) {
+            reader.settled.wait_for(lock, std::chrono::milliseconds(50));
+            lock.unlock();
+            const bool broken = gst_element_get_state(reader.pipeline, nullptr, nullptr, 0)
+                                == GST_STATE_CHANGE_FAILURE;
+            lock.lock();
+            if (broken)
+                reader.failed = true;
         }
-        gst_object_unref(bus);
+        prerolled = reader.prerolled && !reader.failed;
+        sink = reader.appsink;
+        status = reader.failed || !(reader.prerolled || reader.done) ? 1 : sink == nullptr ? 2 : 3;
     }
-    if (result == GST_STATE_CHANGE_SUCCESS || result == GST_STATE_CHANGE_NO_PREROLL) {
-        GstElement* sink = nullptr;
-        {
-            std::lock_guard lock(reader.mutex);
-            sink = reader.appsink;
-        }
-        status = 2;
-        if (sink != nullptr) {
-            status = 3;
-            if (GstSample* sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(sink), 0)) {
-                std::vector<uint8_t> dib = DibOfSample(sample);
-                gst_sample_unref(sample);
-                status = 4;
-                if (!dib.empty()) {
-                    frameDib = std::move(dib);
-                    status = 0;
-                }
+    if (prerolled && sink != nullptr) {
+        if (GstSample* sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(sink), 0)) {
+            std::vector<uint8_t> dib = DibOfSample(sample);
+            gst_sample_unref(sample);
+            status = 4;
+            if (!dib.empty()) {
+                frameDib = std::move(dib);
+                status = 0;
             }
         }
     }
     gst_element_set_state(reader.pipeline, GST_STATE_NULL);
-    g_signal_handlers_disconnect_by_data(source, &reader);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    g_signal_handlers_disconnect_by_data(decoder, &reader);
     gst_object_unref(reader.pipeline);
     return status;
 }

@@ -282,6 +282,27 @@ private slots:
         QVERIFY(player.Stop());
     }
 
+    void clipRemovedWhilePlayingPlaysToItsEnd()
+    {
+        const QString path = Clip("removed.avi", {ClipKind::MjpegWithSound, 64, 48, 20, 30});
+        RecordingTarget target;
+        NotifyWindow window;
+        CMediaPlayer player;
+        QSignalSpy posted(&window, &NotifyWindow::playerEvent);
+        QVERIFY(player.CreateGraph());
+        QVERIFY(player.RenderFile(path));
+        QVERIFY(player.SetVideoWindow(&target));
+        QVERIFY(player.SetNotifyWindow(&window));
+        QVERIFY(player.Run());
+        QVERIFY(QFile::remove(path));
+        QVERIFY(posted.wait(10000));
+        long code = 0;
+        QVERIFY(player.GetEvent(code));
+        QCOMPARE(code, EC_COMPLETE);
+        QVERIFY(!target.frame.isNull());
+        QVERIFY(player.Stop());
+    }
+
     void badFilesDoNotRender()
     {
         const QString good = Clip("good.avi", {ClipKind::Mjpeg, 64, 48, 10, 30});
