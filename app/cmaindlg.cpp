@@ -11,6 +11,8 @@
 #include "library/ui/cthumbnailbox.h"
 #include "measure/ui/cimageview.h"
 #include "platform/paths.h"
+#include "playback/ui/player_controls.h"
+#include "playback/ui/video_frame.h"
 #include "resources/ids.h"
 #include "resources/toolbar_211.h"
 #include "settings/language_choice.h"
@@ -78,8 +80,7 @@ CMainDlg::CMainDlg(QWidget* parent) : QDialog(parent)
 CMainDlg::~CMainDlg()
 {
     ReleaseWindowObjects();
-    delete[] m_pFrameDib;
-    m_pFrameDib = nullptr;
+    m_playback.reset();
 }
 
 int CMainDlg::DoModal()
@@ -190,12 +191,8 @@ void CMainDlg::CreateControls()
 
     m_viewFrame = BlackBox(m_client, QStringLiteral("c1002"));
 
-    m_videoFrame = new QFrame(m_client);
+    m_videoFrame = new CVideoFrame(m_client);
     m_videoFrame->setObjectName(QStringLiteral("c1041"));
-    m_videoFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    QPalette framePalette = m_videoFrame->palette();
-    framePalette.setColor(QPalette::WindowText, Qt::black);
-    m_videoFrame->setPalette(framePalette);
     m_videoFrame->setFocusPolicy(Qt::TabFocus);
 
     m_slider = new QSlider(Qt::Horizontal, m_client);
@@ -223,6 +220,7 @@ void CMainDlg::CreateControls()
     }
     static_cast<CPlainBitmapButton*>(m_btnPause)->LoadBitmaps(229, 230);
     m_btnPause->hide();
+    CreatePlaybackFeature();
     WireControls();
 }
 
@@ -411,10 +409,8 @@ void CMainDlg::ReleaseWindowObjects()
     // 2.
     StopClip();
     // 3.
-    if (m_timerId != 0) {
-        killTimer(m_timerId);
-        m_timerId = 0;
-    }
+    if (m_playback)
+        m_playback->StopTimer();
     // 4.
     if (m_pView != nullptr) {
         delete m_pView;
@@ -429,8 +425,9 @@ void CMainDlg::ReleaseWindowObjects()
 
 void CMainDlg::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == m_timerId && m_timerId != 0)
-        OnMessage(WM_TIMER, static_cast<quintptr>(m_timerId));
+    const int timerId = m_playback ? m_playback->TimerId() : 0;
+    if (timerId != 0 && event->timerId() == timerId)
+        OnMessage(WM_TIMER, static_cast<quintptr>(timerId));
     else
         QDialog::timerEvent(event);
 }

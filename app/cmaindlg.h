@@ -20,12 +20,13 @@ class CCalibrationControls;
 class CCardImport;
 class CImageView;
 class CLibraryTree;
-class CMediaPlayer;
 class CPictureFeature;
+class CPlayerControls;
 class CPicture;
 class CStatusBar;
 class CThumbnailBox;
 class CToolBar;
+class CVideoFrame;
 class CVolumeWatcher;
 class QFrame;
 class QKeyEvent;
@@ -84,6 +85,9 @@ public:
     // unsaved-measurements question and messages), after bringing the window to the front: the
     // entry of a file named on the command line or handed over by a later start.
     void OpenFromCommandLine(const QString& path);
+    // Opens the clip at path in video mode, paused at its first picture, with its first frame
+    // as the thumbnail (the library tree's double click).
+    void OpenClip(const QString& path);
 
     // Rewrites status panes 0 to 2 from the current path, g_sizeText and g_zoom.
     void UpdateStatusPanes();
@@ -114,13 +118,13 @@ public:
     uint32_t SubLangId() const { return m_subLangId; }
     int PictureNumber() const { return m_pictureNumber; }
     int Saved() const { return m_saved; }
-    int TimerId() const { return m_timerId; }
     // The library tree (control 1000) and the thumbnail box (control 1001); null before the
     // start-up made the controls.
     CLibraryTree* Tree() const { return m_library; }
     CCalibrationControls* Calibration() const { return m_calibration; }
     CThumbnailBox* Thumbnail() const { return m_thumbnail; }
-    const CMediaPlayer* Player() const { return m_pPlayer; }
+    // The clip playback: player, position timer, slider and first frame (created at start-up).
+    CPlayerControls* Playback() const { return m_playback.get(); }
     // The camera card import; null before the start-up and after the close.
     const CCardImport* Import() const { return m_import; }
     // The picture commands (Save As, zoom, image commands, undo and redo).
@@ -184,7 +188,7 @@ private:
     void OnClose();
 
     // Handlers whose work belongs to a feature, grouped by the feature's file
-    // (app/cmaindlg_<feature>.cpp); until it arrives they wait in command_handlers_pending.cpp.
+    // (app/cmaindlg_<feature>.cpp), each a forward to the feature.
     // library: tree, thumbnail, folders.
     void OnLoad();
     void OnOpenFolder();
@@ -262,19 +266,23 @@ private:
     // The slider's action (a QAbstractSlider::SliderAction).
     void OnHScroll(int action);
     void OnPlayerEvent();
+    // Makes the playback feature over the video frame and the slider, the buttons' faces, and
+    // wires the tree's clips to it.
+    void CreatePlaybackFeature();
+    // A clip selected in the tree: its first frame as the thumbnail, or "Read Avi File fail!"
+    // with the thumbnail kept.
+    void PreviewClip(const QString& path);
     // Stops and releases the clip player when one exists.
     void StopClip();
 
     // Members, in the order of the window's data model.
     QSlider* m_slider = nullptr;
-    QFrame* m_videoFrame = nullptr;
+    CVideoFrame* m_videoFrame = nullptr;
     QTreeWidget* m_tree = nullptr;
     QIcon m_hIcon;
     CImageView* m_pView = nullptr;
     QString m_currentPath;
     QString m_helpPath;
-    int m_frameDibSize = 0;
-    uint8_t* m_pFrameDib = nullptr;
     CToolBar* m_toolBar = nullptr;
     CStatusBar* m_statusBar = nullptr;
     QString m_calibKey = QStringLiteral("0");
@@ -296,8 +304,7 @@ private:
     QPushButton* m_btnBack = nullptr;
     QPushButton* m_btnForward = nullptr;
     QPushButton* m_btnLast = nullptr;
-    CMediaPlayer* m_pPlayer = nullptr;
-    int m_timerId = 0;
+    std::unique_ptr<CPlayerControls> m_playback;
     QString m_libraryFolder;
     // The camera import (m_cardFolder and m_hCopyThread live in it) and the volume watcher.
     CCardImport* m_import = nullptr;

@@ -204,8 +204,19 @@ private slots:
         QCOMPARE(m_dlg->CurrentPath(), Library("Image"));
         QVERIFY(Near(ThumbnailCentre(*m_dlg), QColor(200, 30, 30)));
 
-        // A clip: the path only, for now.
+        // A clip that is no clip: its first frame cannot be read; the thumbnail stays.
+        QString text;
+        ModalAnswer answer([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                text = box->text();
+                ClickButton(box->button(QMessageBox::Ok));
+            } else {
+                modal->close();
+            }
+        });
         Click(*m_dlg, Child(*m_dlg, 1, QStringLiteral("clip.avi")));
+        QVERIFY(answer.answered());
+        QCOMPARE(text, QStringLiteral("Read Avi File fail!"));
         QCOMPARE(m_dlg->CurrentPath(), Library("clip.avi"));
         QVERIFY(Near(ThumbnailCentre(*m_dlg), QColor(200, 30, 30)));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -265,8 +276,15 @@ private slots:
         QCOMPARE(Pane(*m_dlg, 1), QStringLiteral("16X16"));
         QCOMPARE(Pane(*m_dlg, 2), QStringLiteral("Ratio:100%"));
 
-        // A double-clicked clip only becomes the current path; the view stays.
+        // A double-clicked file that is no clip: its selection says so; the view stays.
+        ModalAnswer answer([](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                ClickButton(box->button(QMessageBox::Ok));
+            else
+                modal->close();
+        });
         DoubleClick(*m_dlg, Child(*m_dlg, 1, QStringLiteral("clip.avi")));
+        QVERIFY(answer.answered());
         QCOMPARE(m_dlg->CurrentPath(), Library("clip.avi"));
         QCOMPARE(m_dlg->View(), view);
     }

@@ -12,6 +12,7 @@
 #include "library/ui/cthumbnailbox.h"
 #include "platform/paths.h"
 #include "platform/posted_message.h"
+#include "playback/ui/player_controls.h"
 #include "resources/ids.h"
 #include "resources/lensora_resources.h"
 #include "settings/settings_store.h"
@@ -75,13 +76,12 @@ private slots:
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Lensora Pro"));
         QCOMPARE(dlg.View(), nullptr);
         QCOMPARE(dlg.Thumbnail(), nullptr);
-        QCOMPARE(dlg.Player(), nullptr);
+        QCOMPARE(dlg.Playback(), nullptr);
         QCOMPARE(dlg.Tree(), nullptr);
         QCOMPARE(dlg.MenuBar(), nullptr);
         QCOMPARE(dlg.CalibKey(), QStringLiteral("0"));
         QCOMPARE(dlg.PictureNumber(), 0);
         QCOMPARE(dlg.Saved(), 0);
-        QCOMPARE(dlg.TimerId(), 0);
         QCOMPARE(dlg.LangId(), 0u);
         QCOMPARE(dlg.SubLangId(), 0u);
         QVERIFY(dlg.CurrentPath().isEmpty());
@@ -316,7 +316,8 @@ private slots:
         QCOMPARE(dlg.Popup(5), nullptr);
         QCOMPARE(dlg.View(), nullptr);
         QCOMPARE(dlg.Thumbnail()->Preview(), nullptr);
-        QCOMPARE(dlg.TimerId(), 0);
+        QCOMPARE(dlg.Playback()->TimerId(), 0);
+        QCOMPARE(dlg.Playback()->Player(), nullptr);
         QVERIFY(!g_boldFont.has_value());
     }
 

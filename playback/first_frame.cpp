@@ -1,0 +1,221 @@
+#include "playback/first_frame.h"
+
+#include "playback/frame_dib.h"
+#include "playback/gst_setup.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
+
+#include <QFile>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// How long the reader waits for the clip to show its first picture.
+constexpr std::chrono::seconds kPrerollWait{10};
+
+struct Reader {
+    GstElement* pipeline = nullptr;
+    std::mutex mutex;
+    std::condition_variable settled;   // signalled on the first frame, an error or the end
+    bool videoSeen = false;            // a video pad has appeared (decoded or not)
+    GstElement* appsink = nullptr;     // set when the first video stream is decoded and linked
+    bool prerolled = false;            // the appsink holds the first frame
+    bool failed = false;               // an error message came
+    bool done = false;                 // the pipeline finished prerolling (maybe without video)
+};
+
+// Streaming thread: the appsink has its first frame.
+GstFlowReturn OnPreroll(GstAppSink*, gpointer data)
+{
+    auto* reader = static_cast<Reader*>(data);
+    std::lock_guard lock(reader->mutex);
+    reader->prerolled = true;
+    reader->settled.notify_all();
+    return GST_FLOW_OK;
+}
+
+// Any thread: errors and the end of prerolling wake the reader; nothing stays on the bus.
+GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
+{
+    auto* reader = static_cast<Reader*>(data);
+    const bool error = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
+    const bool done = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE
+                      && GST_MESSAGE_SRC(message) == GST_OBJECT(reader->pipeline);
+    if (error || done) {
+        std::lock_guard lock(reader->mutex);
+        reader->failed = reader->failed || error;
+        reader->done = reader->done || done;
+        reader->settled.notify_all();
+    }
+    return GST_BUS_DROP;
+}
+
+// Links src into a new chain of elements (first to last) added to the pipeline.
+bool LinkChain(GstElement* pipeline, GstPad* src, std::initializer_list<GstElement*> chain)
+{
+    for (GstElement* element : chain) {
+        if (element == nullptr) {
+            for (GstElement* other : chain)
+                if (other != nullptr)
+                    gst_object_unref(gst_object_ref_sink(other));
+            return false;
+        }
+    }
+    GstElement* previous = nullptr;
+    for (GstElement* element : chain) {
+        gst_bin_add(GST_BIN(pipeline), element);
+        if (previous != nullptr && !gst_element_link(previous, element))
+            return false;
+        previous = element;
+    }
+    GstPad* sinkPad = gst_element_get_static_pad(*chain.begin(), "sink");
+    const bool linked = gst_pad_link(src, sinkPad) == GST_PAD_LINK_OK;
+    gst_object_unref(sinkPad);
+    for (GstElement* element : chain)
+        gst_element_sync_state_with_parent(element);
+    return linked;
+}
+
+// Streaming thread: the first video stream goes to the appsink as BGR; every other stream
+// is consumed by a fake sink that does not take part in prerolling.
+void OnPadAdded(GstElement*, GstPad* pad, gpointer data)
+{
+    auto* reader = static_cast<Reader*>(data);
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (caps == nullptr)
+        caps = gst_pad_query_caps(pad, nullptr);
+    const gchar* media = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+    const bool video = g_str_has_prefix(media, "video/");
+    const bool raw = g_strcmp0(media, "video/x-raw") == 0;
+    gst_caps_unref(caps);
+
+    std::lock_guard lock(reader->mutex);
+    if (video && !reader->videoSeen) {
+        reader->videoSeen = true;
+        if (raw) {
+            GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+            GstElement* sink = gst_element_factory_make("appsink", nullptr);
+            if (sink != nullptr) {
+                GstCaps* bgr = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGR",
+                                                   nullptr);
+                g_object_set(sink, "caps", bgr, "sync", FALSE, "enable-last-sample", FALSE,
+                             nullptr);
+                gst_caps_unref(bgr);
+                GstAppSinkCallbacks callbacks{};
+                callbacks.new_preroll = OnPreroll;
+                gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, reader, nullptr);
+            }
+            if (LinkChain(reader->pipeline, pad, {convert, sink}))
+                reader->appsink = sink;
+            return;
+        }
+    }
+    GstElement* fake = gst_element_factory_make("fakesink", nullptr);
+    if (fake != nullptr)
+        g_object_set(fake, "sync", FALSE, "async", FALSE, nullptr);
+    LinkChain(reader->pipeline, pad, {fake});
+}
+
+// Packs the sample's frame; empty when the sample is not a BGR frame.
+std::vector<uint8_t> DibOfSample(GstSample* sample)
+{
+    GstVideoInfo info;
+    GstCaps* caps = gst_sample_get_caps(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (caps == nullptr || buffer == nullptr || !gst_video_info_from_caps(&info, caps)
+        || GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGR)
+        return {};
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ))
+        return {};
+    const auto* pixels = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    const auto* start = static_cast<const uint8_t*>(frame.map[0].data);
+    const size_t available = frame.map[0].size - static_cast<size_t>(pixels - start);
+    std::vector<uint8_t> dib =
+        PackFrameDib(GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame), pixels,
+                     static_cast<size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0)), available);
+    gst_video_frame_unmap(&frame);
+    return dib;
+}
+
+} // namespace
+
+int ReadFirstFrame(const QString& path, std::vector<uint8_t>& frameDib)
+{
+    if (!EnsureGStreamer())
+        return 1;
+    if (path.isEmpty())
+        return 1;
+    const QByteArray fileName = QFile::encodeName(path);
+    Reader reader;
+    reader.pipeline = gst_pipeline_new("first-frame");
+    if (reader.pipeline == nullptr)
+        return 1;
+    gst_object_ref_sink(reader.pipeline);
+    // A file source and a decoding bin: what uridecodebin builds for a file, without its
+    // source switching and buffering.
+    GstElement* source = gst_element_factory_make("filesrc", nullptr);
+    GstElement* decoder = gst_element_factory_make("decodebin", nullptr);
+    if (source == nullptr || decoder == nullptr) {
+        for (GstElement* element : {source, decoder})
+            if (element != nullptr)
+                gst_object_unref(gst_object_ref_sink(element));
+        gst_object_unref(reader.pipeline);
+        return 1;
+    }
+    g_object_set(source, "location", fileName.constData(), nullptr);
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(OnPadAdded), &reader);
+    gst_bin_add_many(GST_BIN(reader.pipeline), source, decoder, nullptr);
+    if (!gst_element_link(source, decoder)) {
+        gst_object_unref(reader.pipeline);
+        return 1;
+    }
+
+    GstBus* bus = gst_element_get_bus(reader.pipeline);
+    gst_bus_set_sync_handler(bus, OnBusMessage, &reader, nullptr);
+    int status = 1;
+    GstStateChangeReturn result = gst_element_set_state(reader.pipeline, GST_STATE_PAUSED);
+    GstElement* sink = nullptr;
+    bool prerolled = false;
+    if (result != GST_STATE_CHANGE_FAILURE) {
+        // A streaming error does not fail the state change, and a state change can fail
+        // without a message: wait for the first frame, an error or the end of prerolling,
+        // asking for a failed state change every 50 ms.
+        const auto end = std::chrono::steady_clock::now() + kPrerollWait;
+        std::unique_lock lock(reader.mutex);
+        while (!reader.prerolled && !reader.failed && !reader.done
+               && std::chrono::steady_clock::now() < end) {
+            reader.settled.wait_for(lock, std::chrono::milliseconds(50));
+            lock.unlock();
+            const bool broken = gst_element_get_state(reader.pipeline, nullptr, nullptr, 0)
+                                == GST_STATE_CHANGE_FAILURE;
+            lock.lock();
+            if (broken)
+                reader.failed = true;
+        }
+        prerolled = reader.prerolled && !reader.failed;
+        sink = reader.appsink;
+        status = reader.failed || !(reader.prerolled || reader.done) ? 1 : sink == nullptr ? 2 : 3;
+    }
+    if (prerolled && sink != nullptr) {
+        if (GstSample* sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(sink), 0)) {
+            std::vector<uint8_t> dib = DibOfSample(sample);
+            gst_sample_unref(sample);
+            status = 4;
+            if (!dib.empty()) {
+                frameDib = std::move(dib);
+                status = 0;
+            }
+        }
+    }
+    gst_element_set_state(reader.pipeline, GST_STATE_NULL);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    g_signal_handlers_disconnect_by_data(decoder, &reader);
+    gst_object_unref(reader.pipeline);
+    return status;
+}
