@@ -60,6 +60,12 @@ bool CToolBar::SetState(int id, unsigned state)
     return true;
 }
 
+bool CToolBar::PressButton(int id, bool press)
+{
+    const unsigned state = GetState(id);
+    return SetState(id, press ? state | TBSTATE_PRESSED : state & ~unsigned(TBSTATE_PRESSED));
+}
+
 unsigned CToolBar::GetState(int id) const
 {
     return m_states.value(id, 0);

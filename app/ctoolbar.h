@@ -39,6 +39,9 @@ public:
 
     // Sets the state of the button of command id; false when no button has that id.
     bool SetState(int id, unsigned state);
+    // Shows the button of command id pressed or released (its other state flags stay); false
+    // when no button has that id.
+    bool PressButton(int id, bool press);
     // The state of the button of command id; 0 when there is none.
     unsigned GetState(int id) const;
     QAction* Action(int id) const;
