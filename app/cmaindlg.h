@@ -227,6 +227,11 @@ private:
     // edit 1004 comes into force; 0 (and a message) when there is neither.
     int ToolPrecondition();
     void OnMeasureCalibration();
+    // Releases the ten tool buttons of the toolbar.
+    void ReleaseToolButtons();
+    // A tool command: resets the tool state, checks ToolPrecondition, releases the tool buttons,
+    // presses the command's and selects its tool.
+    void RunToolCommand(int commandId);
     void OnClearCalibration();
     void OnScaleEditChange();
     // WM_APP_CALIBRATED, before the message's ordinary dispatch.
