@@ -39,6 +39,14 @@ namespace {
 const QColor kViewBackground(110, 110, 110);
 const QColor kCopyTipColour(0, 255, 0);
 
+// The off-screen picture of the shown part, in picture pixels: one for every view of the
+// thread (views paint one at a time), kept from paint to paint and from view to view.
+QImage& FrameBuffer()
+{
+    thread_local QImage frame;
+    return frame;
+}
+
 ScrollRequest RequestOf(int action)
 {
     switch (action) {
@@ -100,7 +108,7 @@ bool CImageView::Create(QWidget* parent)
     m_pImage = m_document.Picture();
     m_pOriginal = m_document.Original();
     TakePictureSize();
-    update();
+    UpdateClient();
     return true;
 }
 
@@ -118,6 +126,11 @@ void CImageView::TakePictureSize()
     m_movingBars = false;
     m_sizeText = m_document.SizeText();
     emit sizeTextChanged(m_sizeText);
+}
+
+void CImageView::UpdateClient()
+{
+    update(QRect(QPoint(0, 0), ClientSize()));
 }
 
 int CImageView::LineStep() const
@@ -159,7 +172,7 @@ void CImageView::SetZoom(double ratio)
     m_hBar->setValue(ZoomedLength(m_scrollX, g_zoom));
     m_vBar->setValue(ZoomedLength(m_scrollY, g_zoom));
     m_movingBars = false;
-    update();
+    UpdateClient();
 }
 
 void CImageView::OnScrollAction(QScrollBar* bar, int action)
@@ -180,7 +193,7 @@ void CImageView::OnScrollValue(QScrollBar* bar, int value)
         m_scrollX = ::ScrollOffset(value, g_zoom);
     else
         m_scrollY = ::ScrollOffset(value, g_zoom);
-    update();
+    UpdateClient();
 }
 
 bool CImageView::Apply(ImageCommand command)
@@ -201,7 +214,7 @@ void CImageView::FollowPicture()
     const QSize size = m_document.Size();
     if (m_document.IsLoaded() && size != QSize(m_imageWidth, m_imageHeight))
         TakePictureSize();
-    update();
+    UpdateClient();
 }
 
 void CImageView::UndoRedo(bool undo)
@@ -211,7 +224,7 @@ void CImageView::UndoRedo(bool undo)
         FollowPicture();
     }
     UndoRedoMeasurements(undo ? 1 : 0, g_measurements, g_undoneMeasurements);
-    update();
+    UpdateClient();
 }
 
 bool CImageView::SaveWithMeasurements(const QString& path)
@@ -258,7 +271,7 @@ void CImageView::CancelMeasurement()
     if (QWidget* main = window(); main != nullptr && main != this)
         PostAppMessage(main, WM_APP_MEASURE_END);
     // 6.
-    update();
+    UpdateClient();
 }
 
 void CImageView::ResetToolState()
@@ -341,7 +354,7 @@ QPoint CImageView::Confine(QPoint point) const
 void CImageView::StoreMeasurement(std::unique_ptr<CMeasureItem> item)
 {
     g_measurements.Append(std::move(item));
-    update();
+    UpdateClient();
 }
 
 QRect CImageView::LabelArea() const
@@ -396,7 +409,7 @@ void CImageView::Calibrate(double s)
             QStringLiteral("L:") + FormatFixed(s * m_unitScale * 10.0 / m_divisor,
                                                g_settings.decimals)
             + QString::fromStdU16String(std::u16string(g_settings.UnitText()))};
-    update();
+    UpdateClient();
 }
 
 void CImageView::RepaintArea(const QRect& rect)
@@ -417,7 +430,7 @@ bool CImageView::event(QEvent* event)
         const auto* message = static_cast<CPostedMessage*>(event);
         if (message->message == WM_APP_COPY_BEGIN || message->message == WM_APP_COPY_END) {
             g_copying = message->message == WM_APP_COPY_BEGIN ? 1 : 0;
-            update();
+            UpdateClient();
         }
         return true;
     }
@@ -456,12 +469,12 @@ void CImageView::paintEvent(QPaintEvent* /*event*/)
         window.fillRect(rect(), kViewBackground);
         return;
     }
-    if (m_frame.width() < w || m_frame.height() < h)
-        m_frame = QImage(std::max(w, m_frame.width()), std::max(h, m_frame.height()),
-                         QImage::Format_RGB32);
+    QImage& buffer = FrameBuffer();
+    if (buffer.width() < w || buffer.height() < h)
+        buffer = NewRgb32Image(std::max(w, buffer.width()), std::max(h, buffer.height()));
     const QPoint scroll(m_scrollX, m_scrollY);
     {
-        QPainter frame(&m_frame);
+        QPainter frame(&buffer);
         frame.setClipRect(0, 0, w, h);
         // 1. The picture.
         frame.setCompositionMode(QPainter::CompositionMode_Source);
@@ -486,7 +499,7 @@ void CImageView::paintEvent(QPaintEvent* /*event*/)
     window.fillRect(rect(), kViewBackground);
     window.setClipping(false);
     window.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    window.drawImage(target, m_frame, QRectF(0, 0, w, h));
+    window.drawImage(target, buffer, QRectF(0, 0, w, h));
     // 5. What the tool shows while a measurement is in progress, in window pixels.
     if (m_currentTool)
         m_currentTool->Overlay().Paint(window);

@@ -165,6 +165,8 @@ private:
     // Follows a change of the document's picture: its size when it changed; repaints.
     void FollowPicture();
     int LineStep() const;
+    // Invalidates the client area; the bars, outside it, repaint themselves when they change.
+    void UpdateClient();
     // point limited to the confinement while capturing.
     QPoint Confine(QPoint point) const;
     // Window pixels of the newest measurement's label (with room around it), or empty.
@@ -182,6 +184,4 @@ private:
     QString m_copyTipText;
     // The bold font of the copy tip, as the main window makes it.
     QFont m_tipFont;
-    // The off-screen picture of the shown part, in picture pixels; reused from paint to paint.
-    QImage m_frame;
 };

@@ -2,8 +2,13 @@
 
 #include "image/picture_commands.h"
 #include "image/picture_qt.h"
+#include "image/vector_loops.h"
 
 #include <QFile>
+
+#include <cstring>
+
+#include <sys/mman.h>
 
 CPictureDocument::CPictureDocument() = default;
 CPictureDocument::~CPictureDocument() = default;
@@ -92,10 +97,100 @@ bool CPictureDocument::RestoreOriginal()
     return m_image->IsValid();
 }
 
+namespace {
+
+// Image memory is mapped with all of its pages provided in one request (a picture-sized image
+// built page fault by page fault costs many milliseconds on a virtual machine), and the last
+// released mapping of each thread is kept for the next image of the same size: opening one
+// picture after another then touches no new page.
+struct Mapping {
+    void* data = nullptr;
+    size_t bytes = 0;
+};
+
+struct SpareMapping {
+    Mapping mapping;
+    ~SpareMapping()
+    {
+        if (mapping.data != nullptr)
+            munmap(mapping.data, mapping.bytes);
+    }
+};
+
+thread_local SpareMapping t_spare;
+
+void ReleaseImageMemory(void* info)
+{
+    auto* mapping = static_cast<Mapping*>(info);
+    if (t_spare.mapping.data != nullptr)
+        munmap(t_spare.mapping.data, t_spare.mapping.bytes);
+    t_spare.mapping = *mapping;
+    delete mapping;
+}
+
+void* MapImageMemory(size_t bytes)
+{
+    if (t_spare.mapping.data != nullptr && t_spare.mapping.bytes == bytes) {
+        void* data = t_spare.mapping.data;
+        t_spare.mapping = Mapping{};
+        return data;
+    }
+    void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return data == MAP_FAILED ? nullptr : data;
+}
+
+}  // namespace
+
+QImage NewRgb32Image(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > (1 << 15) || height > (1 << 15))
+        return {};
+    const size_t stride = size_t(width) * 4;
+    const size_t bytes = stride * size_t(height);
+    void* data = MapImageMemory(bytes);
+    if (data == nullptr)
+        return QImage(width, height, QImage::Format_RGB32);
+    return QImage(static_cast<uchar*>(data), width, height, qsizetype(stride),
+                  QImage::Format_RGB32, &ReleaseImageMemory, new Mapping{data, bytes});
+}
+
+namespace {
+
+// One row of blue, green, red bytes as 0xFFRRGGBB words.
+LENSORA_VECTOR_LOOP
+void Bgr24RowToRgb32(const uint8_t* __restrict in, uint32_t* __restrict out, int width)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = 0xFF000000u | uint32_t(in[3 * x + 2]) << 16 | uint32_t(in[3 * x + 1]) << 8
+                 | uint32_t(in[3 * x]);
+}
+
+// A 24-bit picture as a top-down Format_RGB32 image.
+QImage Rgb32FromBgr24(const CPicture& picture)
+{
+    const int width = picture.GetWidth();
+    const int height = picture.GetHeight();
+    QImage image = NewRgb32Image(width, height);
+    if (image.isNull())
+        return {};
+    for (int y = 0; y < height; ++y) {
+        Bgr24RowToRgb32(picture.GetBits(uint32_t(height - 1 - y)),
+                        reinterpret_cast<uint32_t*>(image.scanLine(y)), width);
+    }
+    return image;
+}
+
+}  // namespace
+
 void CPictureDocument::PictureChanged()
 {
     if (!m_image) {
         m_cache = QImage();
+        return;
+    }
+    if (m_image->GetBpp() == 24) {
+        m_cache = Rgb32FromBgr24(*m_image);
         return;
     }
     QImage image = ToQImage(*m_image);

@@ -23,6 +23,10 @@ enum class ImageCommand {
     Emboss,       // 3 x 3 emboss kernel, divisor -1, offset 127
 };
 
+// A Format_RGB32 image of width x height (contents undefined) whose pages are all provided at
+// once; null when either side is not in 1..32768.
+QImage NewRgb32Image(int width, int height);
+
 class CPictureDocument {
 public:
     CPictureDocument();

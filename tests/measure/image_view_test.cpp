@@ -7,6 +7,7 @@
 #include "measure/view_transform.h"
 #include "platform/posted_message.h"
 #include "resources/ids.h"
+#include "tests/support/permission_checks.h"
 
 #include <QDialog>
 #include <QDir>
@@ -21,10 +22,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
-#include <linux/capability.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace {
 
@@ -67,32 +65,6 @@ QByteArray ReadAll(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// While it lives, this thread's file permission checks apply even to root: the effective
-// capabilities that override them are dropped, and given back at the end.
-class PermissionChecksOn {
-public:
-    PermissionChecksOn()
-    {
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct data[2] = {m_saved[0], m_saved[1]};
-        data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH)
-                               | (1u << CAP_FOWNER));
-        m_dropped = syscall(SYS_capset, &m_header, data) == 0;
-    }
-    ~PermissionChecksOn()
-    {
-        if (m_dropped)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_dropped = false;
-};
 
 }  // namespace
 
