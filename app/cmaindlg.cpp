@@ -73,6 +73,7 @@ CMainDlg::CMainDlg(QWidget* parent) : QDialog(parent)
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
     m_client->installEventFilter(this);
+    WirePicture();
 }
 
 CMainDlg::~CMainDlg()

@@ -19,6 +19,7 @@
 class CCardImport;
 class CImageView;
 class CLibraryTree;
+class CPictureFeature;
 class CPlayerControls;
 class CPicture;
 class CStatusBar;
@@ -124,6 +125,8 @@ public:
     CPlayerControls* Playback() const { return m_playback.get(); }
     // The camera card import; null before the start-up and after the close.
     const CCardImport* Import() const { return m_import; }
+    // The picture commands (Save As, zoom, image commands, undo and redo).
+    CPictureFeature* Picture() const { return m_picture; }
 
 protected:
     // The picture view of the start-up; a derived window may supply its own.
@@ -194,6 +197,10 @@ private:
     // The calibration stored for the current picture's number, into edit 1006.
     void LookUpCalibration();
     // picture: view, Save As, zoom, undo and redo, image commands.
+    // Makes the picture feature and wires its requests to the toolbar, status bar and flags.
+    void WirePicture();
+    // Shows text in the message dialog with OK only (template 200).
+    void ShowMessage(const QString& text);
     void OnSaveAs();
     void OnUndo();
     void OnRedo();
@@ -305,6 +312,7 @@ private:
     QLineEdit* m_calibEdit = nullptr;  // 1006, read-only, the calibration value
 
     QWidget* m_client = nullptr;
+    CPictureFeature* m_picture = nullptr;
     CurrentMessage m_currentMessage;
     // True while the close sequence runs: the only time reject() dismisses the window.
     bool m_closing = false;

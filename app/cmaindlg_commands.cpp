@@ -226,6 +226,9 @@ void CMainDlg::UpdateStatusPanes()
 {
     if (m_statusBar == nullptr)
         return;
+    // The shown picture's size: as opened, or as turned since.
+    if (m_pView != nullptr && m_pView->m_pImage != nullptr)
+        g_sizeText = m_pView->SizeText();
     const StatusPaneTexts texts = ComputeStatusPaneTexts(m_currentPath, g_sizeText, g_zoom);
     if (!texts.change)
         return;

@@ -4,22 +4,6 @@
 // this file goes when it is empty.
 #include "app/cmaindlg.h"
 
-// picture (app/cmaindlg_picture.cpp): view, Save As, zoom, undo and redo, image commands.
-void CMainDlg::OnSaveAs() {}
-void CMainDlg::OnUndo() {}
-void CMainDlg::OnRedo() {}
-void CMainDlg::OnZoomIn() {}
-void CMainDlg::OnZoomOut() {}
-void CMainDlg::OnFlipHorizontal() {}
-void CMainDlg::OnFlipVertical() {}
-void CMainDlg::OnRotateClockwise() {}
-void CMainDlg::OnRotateAntiClockwise() {}
-void CMainDlg::OnSharpen() {}
-void CMainDlg::OnSmooth() {}
-void CMainDlg::OnEmboss() {}
-void CMainDlg::OnGrayscale() {}
-void CMainDlg::OnInvert() {}
-
 // dialogs (app/cmaindlg_dialogs.cpp): threshold, histogram, settings.
 void CMainDlg::OnThreshold() {}
 void CMainDlg::OnHistogram() {}

@@ -8,7 +8,9 @@ StatusPaneTexts ComputeStatusPaneTexts(const QString& currentPath, const QString
     StatusPaneTexts texts;
     const QString fileName = currentPath.mid(currentPath.lastIndexOf(QLatin1Char('/')) + 1);
     const QString type = fileName.right(3);
-    if (type.compare(QLatin1String("JPG"), Qt::CaseInsensitive) == 0) {
+    // A BMP reaches the view only from the command line; it is described as a JPG is.
+    if (type.compare(QLatin1String("JPG"), Qt::CaseInsensitive) == 0
+        || type.compare(QLatin1String("BMP"), Qt::CaseInsensitive) == 0) {
         char ratio[64];
         // "%.0f" writes no decimal separator, so the locale cannot change the text.
         std::snprintf(ratio, sizeof ratio, "%s%.0f%s", "Ratio:", zoom * 100, "%");

@@ -10,7 +10,7 @@ struct StatusPaneTexts {
     QString ratio;        // pane 2: "Ratio:" zoom x 100 "%", empty for a clip
 };
 
-// currentPath: the file's full path; a picture ends in "JPG", a clip in "AVI" (last three
-// characters, any case). sizeText: width "X" height. zoom: the display ratio (1.0 = 100%).
+// currentPath: the file's full path; a picture ends in "JPG" or "BMP", a clip in "AVI" (last
+// three characters, any case). sizeText: width "X" height. zoom: the display ratio (1.0 = 100%).
 StatusPaneTexts ComputeStatusPaneTexts(const QString& currentPath, const QString& sizeText,
                                        double zoom);

@@ -139,6 +139,8 @@ TEST(StatusPanes, TextsForPictureClipAndOtherFiles)
          "640X480", "Ratio:100%"},
         {"/p/small.jpg", 1.5, true, "small.jpg", "640X480", "Ratio:150%"},
         {"/p/tiny.Jpg", 0.25, true, "tiny.Jpg", "640X480", "Ratio:25%"},
+        {"/p/scan.bmp", 1.75, true, "scan.bmp", "640X480", "Ratio:175%"},
+        {"/p/SCAN.BMP", 2.0, true, "SCAN.BMP", "640X480", "Ratio:200%"},
         {"/p/clip0001.AVI", 2.0, true, "clip0001.AVI", "", ""},
         {"/p/clipavi", 1.0, true, "clipavi", "", ""},
         {"/p/notes.txt", 1.0, false, "", "", ""},
