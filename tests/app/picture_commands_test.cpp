@@ -71,21 +71,23 @@ QByteArray ReadAll(const QString& path)
 }
 
 // Runs action on the next modal dialog of type T once it is shown (polled from the event loop
-// that the dialog itself runs).
+// that the dialog itself runs). The watch ends with the action or when the returned object is
+// deleted.
 template <class T>
-void WhenModal(std::function<void(T*)> action)
+std::unique_ptr<QTimer> WhenModal(std::function<void(T*)> action)
 {
-    auto* timer = new QTimer;
+    auto timer = std::make_unique<QTimer>();
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    QTimer* t = timer.get();
+    QObject::connect(t, &QTimer::timeout, [t, action] {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
         if (dialog == nullptr || !dialog->isVisible())
             return;
-        timer->stop();
-        timer->deleteLater();
+        t->stop();
         action(dialog);
     });
-    timer->start();
+    t->start();
+    return timer;
 }
 
 }  // namespace
@@ -368,29 +370,38 @@ private slots:
 
         // A name typed without a suffix, with the JPG filter chosen: saved as "shot.JPG".
         QString message;
-        WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-            QCOMPARE(dialog->nameFilters(),
-                     (QStringList{QStringLiteral("BMP Files(*.BMP)"), QStringLiteral("JPG Files(*.JPG)")}));
-            QCOMPARE(dialog->defaultSuffix(), QStringLiteral("BMP"));
+        QStringList filters;
+        QString suffixBefore, suffixAfter;
+        auto watch1 = WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            filters = dialog->nameFilters();
+            suffixBefore = dialog->defaultSuffix();
             dialog->setDirectory(folder);
             auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            QVERIFY(types != nullptr);
-            types->setCurrentIndex(1);
-            emit types->activated(1);
-            QCOMPARE(dialog->defaultSuffix(), QStringLiteral("JPG"));
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name != nullptr);
+            if (types == nullptr || name == nullptr) {
+                dialog->reject();
+                return;
+            }
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Down);
+            suffixAfter = dialog->defaultSuffix();
             QTest::keyClicks(name, QStringLiteral("shot"));
             QTest::keyClick(name, Qt::Key_Return);
         });
-        WhenModal<CMessageDlg>([&](CMessageDlg* box) {
+        int templateId = 0;
+        auto watch2 = WhenModal<CMessageDlg>([&](CMessageDlg* box) {
             message = box->m_text;
-            QCOMPARE(box->TemplateId(), int(CMessageDlg::IDD_OK));
+            templateId = box->TemplateId();
             QTest::mouseClick(box->Button(CMessageDlg::IDOK), Qt::LeftButton);
         });
         dlg->OnCommand(ID_FILE_SAVE_AS);
+        QCOMPARE(filters, (QStringList{QStringLiteral("BMP Files(*.BMP)"),
+                                       QStringLiteral("JPG Files(*.JPG)")}));
+        QCOMPARE(suffixBefore, QStringLiteral("BMP"));
+        QCOMPARE(suffixAfter, QStringLiteral("JPG"));
         QCOMPARE(message, QStringLiteral("Saved Successfully"));
         QCOMPARE(dlg->Saved(), 1);
+        QCOMPARE(templateId, int(CMessageDlg::IDD_OK));
         const QString saved = folder + QStringLiteral("/shot.JPG");
         CPicture picture(QFile::encodeName(saved).constData(), PICTURE_TYPE_JPG);
         QVERIFY(picture.IsValid());
@@ -398,13 +409,13 @@ private slots:
         QCOMPARE(picture.GetHeight(), 720);
 
         // The same name again under the BMP filter: "shot.BMP" beside it.
-        WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        auto watch3 = WhenModal<QFileDialog>([&](QFileDialog* dialog) {
             dialog->setDirectory(folder);
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QTest::keyClicks(name, QStringLiteral("shot"));
             QTest::keyClick(name, Qt::Key_Return);
         });
-        WhenModal<CMessageDlg>([&](CMessageDlg* box) {
+        auto watch4 = WhenModal<CMessageDlg>([&](CMessageDlg* box) {
             message = box->m_text;
             QTest::mouseClick(box->Button(CMessageDlg::IDOK), Qt::LeftButton);
         });
@@ -422,37 +433,55 @@ private slots:
         const QString target = m_work->filePath(QStringLiteral("old.BMP"));
         QVERIFY(WritePicture(target, 10, 10, PICTURE_TYPE_BMP));
         const QByteArray before = ReadAll(target);
-        const auto choose = [&](QMessageBox::StandardButton answer) {
-            WhenModal<QFileDialog>([&, answer](QFileDialog* dialog) {
+        std::unique_ptr<QTimer> question;
+        QString asked;
+        // Types the existing name and answers the replace question; after No the file dialog
+        // stays open and is cancelled.
+        const auto typeExistingName = [&](QMessageBox::StandardButton answer) {
+            return WhenModal<QFileDialog>([&, answer](QFileDialog* dialog) {
                 dialog->setDirectory(m_work->path());
                 auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (name == nullptr) {
+                    dialog->reject();
+                    return;
+                }
+                question = WhenModal<QMessageBox>([&, answer, dialog](QMessageBox* box) {
+                    asked = box->text();
+                    box->button(answer)->click();
+                    if (answer == QMessageBox::No)
+                        QTimer::singleShot(0, dialog, &QDialog::reject);
+                });
                 QTest::keyClicks(name, QStringLiteral("old.BMP"));
-                WhenModal<QMessageBox>([answer](QMessageBox* box) { box->button(answer)->click(); });
                 QTest::keyClick(name, Qt::Key_Return);
-                // Answered No: the file dialog stays; cancel it.
-                if (answer == QMessageBox::No)
-                    QTimer::singleShot(50, dialog, &QDialog::reject);
             });
         };
         bool messageShown = false;
-        choose(QMessageBox::No);
-        WhenModal<CMessageDlg>([&](CMessageDlg* box) {
-            messageShown = true;
-            box->reject();
-        });
-        dlg->OnCommand(ID_FILE_SAVE_AS);
+        {
+            auto files = typeExistingName(QMessageBox::No);
+            auto messages = WhenModal<CMessageDlg>([&](CMessageDlg* box) {
+                messageShown = true;
+                box->reject();
+            });
+            dlg->OnCommand(ID_FILE_SAVE_AS);
+        }
+        QVERIFY(asked.contains(QStringLiteral("old.BMP")));
         QCOMPARE(ReadAll(target), before);
         QCOMPARE(dlg->Saved(), 0);
         QVERIFY(!messageShown);
 
-        choose(QMessageBox::Yes);
+        asked.clear();
         QString message;
-        WhenModal<CMessageDlg>([&](CMessageDlg* box) {
-            message = box->m_text;
-            QTest::mouseClick(box->Button(CMessageDlg::IDOK), Qt::LeftButton);
-        });
-        dlg->OnCommand(ID_FILE_SAVE_AS);
+        {
+            auto files = typeExistingName(QMessageBox::Yes);
+            auto messages = WhenModal<CMessageDlg>([&](CMessageDlg* box) {
+                message = box->m_text;
+                QTest::mouseClick(box->Button(CMessageDlg::IDOK), Qt::LeftButton);
+            });
+            dlg->OnCommand(ID_FILE_SAVE_AS);
+        }
+        QVERIFY(asked.contains(QStringLiteral("old.BMP")));
         QCOMPARE(message, QStringLiteral("Saved Successfully"));
+        QCOMPARE(dlg->Saved(), 1);
         CPicture replaced(QFile::encodeName(target).constData(), PICTURE_TYPE_BMP);
         QCOMPARE(replaced.GetWidth(), 64);
     }
@@ -468,7 +497,7 @@ private slots:
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         dlg->Picture()->SetPathQuestion([&](QWidget*) { return target; });
         QString message;
-        WhenModal<CMessageDlg>([&](CMessageDlg* box) {
+        auto watch9 = WhenModal<CMessageDlg>([&](CMessageDlg* box) {
             message = box->m_text;
             QTest::mouseClick(box->Button(CMessageDlg::IDOK), Qt::LeftButton);
         });
@@ -485,7 +514,7 @@ private slots:
 
         // A name with another ending writes nothing and fails too.
         dlg->Picture()->SetPathQuestion([&](QWidget*) { return m_work->filePath(QStringLiteral("x.png")); });
-        WhenModal<CMessageDlg>([&](CMessageDlg* box) {
+        auto watch10 = WhenModal<CMessageDlg>([&](CMessageDlg* box) {
             message = box->m_text;
             QTest::mouseClick(box->Button(CMessageDlg::IDOK), Qt::LeftButton);
         });
