@@ -7,6 +7,7 @@
 #include "app/command_table.h"
 #include "app/ctoolbar.h"
 #include "app/main_menu.h"
+#include "measure/ui/picture_feature.h"
 #include "resources/ids.h"
 #include "resources/lensora_resources.h"
 #include "settings/settings_store.h"
@@ -350,6 +351,8 @@ private slots:
     {
         TestDlg dlg;
         QVERIFY(dlg.OnInitDialog());
+        // Save As is routed to its question for a file name, answered here with Cancel.
+        dlg.Picture()->SetPathQuestion([](QWidget*) { return QString(); });
         for (int id : dlg.ToolBar()->Entries()) {
             if (id == 0)
                 continue;
