@@ -14,6 +14,54 @@ bool SameName(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// A hash of the name's case-folded form: names that are the same name hash alike.
+size_t FoldedHash(QStringView name)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](char32_t c) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    };
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c.unicode() < 0x80) {
+            const char16_t u = c.unicode();
+            mix(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
+        } else if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            mix(QChar::toCaseFolded(QChar::surrogateToUcs4(c, name[i + 1])));
+            ++i;
+        } else {
+            mix(c.toCaseFolded().unicode());
+        }
+    }
+    return static_cast<size_t>(hash);
+}
+
+// The name with every code point case-folded as SameName folds it: two names are the same
+// name exactly when their folded forms are equal.
+QString FoldedName(QStringView name)
+{
+    QString folded;
+    folded.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c.unicode() < 0x80) {
+            folded.append(c.toLower());
+        } else if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            const char32_t folded32 = QChar::toCaseFolded(QChar::surrogateToUcs4(c, name[i + 1]));
+            if (QChar::requiresSurrogates(folded32))
+                folded.append(QChar(QChar::highSurrogate(folded32)))
+                    .append(QChar(QChar::lowSurrogate(folded32)));
+            else
+                folded.append(QChar(static_cast<char16_t>(folded32)));
+            ++i;
+        } else {
+            folded.append(c.toCaseFolded());
+        }
+    }
+    return folded;
+}
+
 void AppendHex(QByteArray& out, uint32_t value, int digits)
 {
     char buffer[16];
@@ -78,17 +126,31 @@ public:
     explicit LineParser(QStringView line) : m_line(line) {}
 
     bool AtEnd() const { return m_pos >= m_line.size(); }
-    bool Take(QStringView literal)
+    bool Take(std::u16string_view literal)
     {
-        if (!m_line.mid(m_pos).startsWith(literal))
+        if (m_line.size() - m_pos < static_cast<qsizetype>(literal.size()))
             return false;
-        m_pos += literal.size();
+        for (size_t i = 0; i < literal.size(); ++i) {
+            if (m_line[m_pos + static_cast<qsizetype>(i)].unicode() != literal[i])
+                return false;
+        }
+        m_pos += static_cast<qsizetype>(literal.size());
         return true;
     }
     std::optional<QString> Quoted()
     {
         if (!Take(u"\""))
             return std::nullopt;
+        // Most texts hold no escape: one copy up to the closing quote.
+        qsizetype end = m_pos;
+        while (end < m_line.size() && m_line[end] != QLatin1Char('"') &&
+               m_line[end] != QLatin1Char('\\'))
+            ++end;
+        if (end < m_line.size() && m_line[end] == QLatin1Char('"')) {
+            QString text = m_line.mid(m_pos, end - m_pos).toString();
+            m_pos = end + 1;
+            return text;
+        }
         QString text;
         while (m_pos < m_line.size()) {
             const QChar c = m_line[m_pos++];
@@ -166,8 +228,11 @@ std::optional<RegistryValue> ParseValueLine(QStringView line)
         if (!number)
             return std::nullopt;
         value.type = kRegDword;
-        for (int shift = 0; shift < 32; shift += 8)
-            value.data.append(static_cast<char>((*number >> shift) & 0xFF));
+        const char bytes[4] = {static_cast<char>(*number & 0xFF),
+                               static_cast<char>((*number >> 8) & 0xFF),
+                               static_cast<char>((*number >> 16) & 0xFF),
+                               static_cast<char>(*number >> 24)};
+        value.data = QByteArray(bytes, 4);
     } else if (p.Take(u"sz(")) {
         const std::optional<qsizetype> size = p.Decimal(kMaxRegistryValueBytes);
         if (!size || !p.Take(u"):"))
@@ -234,52 +299,90 @@ bool CRegistryStore::IsValidKeyPath(QStringView path)
     return true;
 }
 
-RegistryKey* CRegistryStore::FindKey(QStringView path)
+qsizetype CRegistryStore::KeyIndex(QStringView path) const
 {
-    for (RegistryKey& key : m_keys) {
-        if (SameName(key.path, path))
-            return &key;
-    }
-    return nullptr;
+    const auto found = m_keyIndex.find(FoldedName(path));
+    return found == m_keyIndex.end() ? -1 : found->second;
 }
 
-const RegistryKey* CRegistryStore::FindKey(QStringView path) const
+qsizetype CRegistryStore::AddKey(QStringView path)
 {
-    return const_cast<CRegistryStore*>(this)->FindKey(path);
+    const auto index = static_cast<qsizetype>(m_keys.size());
+    m_keys.push_back(RegistryKey{path.toString(), {}});
+    m_valueIndex.emplace_back();
+    m_keyIndex.emplace(FoldedName(path), index);
+    return index;
+}
+
+void CRegistryStore::RebuildIndex()
+{
+    m_keyIndex.clear();
+    m_valueIndex.assign(m_keys.size(), {});
+    for (size_t k = 0; k < m_keys.size(); ++k) {
+        m_keyIndex.emplace(FoldedName(m_keys[k].path), static_cast<qsizetype>(k));
+        const std::vector<RegistryValue>& values = m_keys[k].values;
+        for (size_t v = 0; v < values.size(); ++v)
+            m_valueIndex[k].Add(FoldedHash(values[v].name));
+    }
 }
 
 bool CRegistryStore::KeyExists(QStringView path) const
 {
     if (!IsValidKeyPath(path))
         return false;
-    for (const RegistryKey& key : m_keys) {
-        const QStringView listed = key.path;
-        if (SameName(listed, path))
-            return true;
-        if (listed.size() > path.size() && listed[path.size()] == QLatin1Char('\\') &&
-            SameName(listed.left(path.size()), path))
-            return true;
-    }
-    return false;
+    const QString folded = FoldedName(path);
+    if (m_keyIndex.contains(folded))
+        return true;
+    // The keys below path are exactly those starting with "path\"; in the ordered index they
+    // start at the first entry not less than that prefix.
+    const QString below = folded + QLatin1Char('\\');
+    const auto next = m_keyIndex.lower_bound(below);
+    return next != m_keyIndex.end() && next->first.startsWith(below);
 }
 
 bool CRegistryStore::CreateKey(QStringView path)
 {
     if (!IsValidKeyPath(path))
         return false;
-    if (FindKey(path) == nullptr)
-        m_keys.push_back(RegistryKey{path.toString(), {}});
+    if (KeyIndex(path) < 0)
+        AddKey(path);
     return true;
 }
 
 void CRegistryStore::DeleteKey(QStringView path)
 {
+    const qsizetype before = static_cast<qsizetype>(m_keys.size());
     std::erase_if(m_keys, [&](const RegistryKey& key) {
         const QStringView listed = key.path;
         return SameName(listed, path) ||
                (listed.size() > path.size() && listed[path.size()] == QLatin1Char('\\') &&
                 SameName(listed.left(path.size()), path));
     });
+    if (static_cast<qsizetype>(m_keys.size()) != before)
+        RebuildIndex();
+}
+
+qsizetype CRegistryStore::ValueIndex(qsizetype keyIndex, QStringView name, size_t hash) const
+{
+    const std::vector<RegistryValue>& values = m_keys[static_cast<size_t>(keyIndex)].values;
+    return m_valueIndex[static_cast<size_t>(keyIndex)].Find(hash, [&](qsizetype position) {
+        return SameName(values[static_cast<size_t>(position)].name, name);
+    });
+}
+
+void CRegistryStore::SetValueAt(qsizetype keyIndex, RegistryValue value)
+{
+    std::vector<RegistryValue>& values = m_keys[static_cast<size_t>(keyIndex)].values;
+    const size_t hash = FoldedHash(value.name);
+    const qsizetype found = ValueIndex(keyIndex, value.name, hash);
+    if (found < 0) {
+        m_valueIndex[static_cast<size_t>(keyIndex)].Add(hash);
+        values.push_back(std::move(value));
+        return;
+    }
+    RegistryValue& old = values[static_cast<size_t>(found)];
+    old.type = value.type;
+    old.data = std::move(value.data);
 }
 
 bool CRegistryStore::SetValue(QStringView keyPath, QStringView name, uint32_t type,
@@ -287,29 +390,22 @@ bool CRegistryStore::SetValue(QStringView keyPath, QStringView name, uint32_t ty
 {
     if (!KeyExists(keyPath) || data.size() > kMaxRegistryValueBytes)
         return false;
-    CreateKey(keyPath);
-    RegistryKey* key = FindKey(keyPath);
-    for (RegistryValue& value : key->values) {
-        if (SameName(value.name, name)) {
-            value.type = type;
-            value.data = data;
-            return true;
-        }
-    }
-    key->values.push_back(RegistryValue{name.toString(), type, data});
+    qsizetype index = KeyIndex(keyPath);
+    if (index < 0)
+        index = AddKey(keyPath);
+    SetValueAt(index, RegistryValue{name.toString(), type, data});
     return true;
 }
 
 const RegistryValue* CRegistryStore::FindValue(QStringView keyPath, QStringView name) const
 {
-    const RegistryKey* key = FindKey(keyPath);
-    if (key == nullptr)
+    const qsizetype key = KeyIndex(keyPath);
+    if (key < 0)
         return nullptr;
-    for (const RegistryValue& value : key->values) {
-        if (SameName(value.name, name))
-            return &value;
-    }
-    return nullptr;
+    const qsizetype found = ValueIndex(key, name, FoldedHash(name));
+    if (found < 0)
+        return nullptr;
+    return &m_keys[static_cast<size_t>(key)].values[static_cast<size_t>(found)];
 }
 
 QByteArray CRegistryStore::ToText() const
@@ -352,20 +448,29 @@ QByteArray CRegistryStore::ToText() const
 
 std::optional<CRegistryStore> CRegistryStore::FromText(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
+    // Lines are decoded one at a time into one buffer (a line feed never lies inside a UTF-8
+    // sequence), so that the file is never held twice. A byte order mark is dropped at the
+    // start of the file only.
+    QStringDecoder firstLine(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QStringDecoder laterLines(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                          QStringConverter::Flag::ConvertInitialBom);
+    std::vector<QChar> buffer;
 
     CRegistryStore store;
-    QString currentKey; // empty before the first section
+    qsizetype currentKey = -1; // none before the first section
     qsizetype pos = 0;
-    while (pos < text.size()) {
-        qsizetype lf = text.indexOf(QLatin1Char('\n'), pos);
+    while (pos < bytes.size()) {
+        qsizetype lf = bytes.indexOf('\n', pos);
         if (lf < 0)
-            lf = text.size();
-        const QStringView line = TrimLine(QStringView(text).mid(pos, lf - pos));
+            lf = bytes.size();
+        const QByteArrayView lineBytes = bytes.sliced(pos, lf - pos);
+        QStringDecoder& decoder = pos == 0 ? firstLine : laterLines;
         pos = lf + 1;
+        buffer.resize(static_cast<size_t>(decoder.requiredSpace(lineBytes.size())));
+        QChar* const end = decoder.appendToBuffer(buffer.data(), lineBytes);
+        if (decoder.hasError())
+            return std::nullopt;
+        const QStringView line = TrimLine(QStringView(buffer.data(), end));
         if (line.isEmpty() || line.front() == QLatin1Char(';'))
             continue;
         if (line.front() == QLatin1Char('[')) {
@@ -375,16 +480,18 @@ std::optional<CRegistryStore> CRegistryStore::FromText(QByteArrayView bytes)
             if (!inner.startsWith(kRootPrefix, Qt::CaseInsensitive))
                 return std::nullopt;
             const QStringView path = inner.mid(kRootPrefix.size());
-            if (!store.CreateKey(path))
+            if (!IsValidKeyPath(path))
                 return std::nullopt;
-            currentKey = path.toString();
+            currentKey = store.KeyIndex(path);
+            if (currentKey < 0)
+                currentKey = store.AddKey(path);
             continue;
         }
         std::optional<RegistryValue> value = ParseValueLine(line);
-        if (!value || currentKey.isEmpty())
+        if (!value || currentKey < 0)
             return std::nullopt;
         // A name given twice keeps its first place and its last data.
-        store.SetValue(currentKey, value->name, value->type, value->data);
+        store.SetValueAt(currentKey, std::move(*value));
     }
     return store;
 }

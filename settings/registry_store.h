@@ -25,7 +25,11 @@
 #include <QString>
 #include <QStringView>
 
+#include "settings/folded_name_index.h"
+
+
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -65,14 +69,25 @@ public:
 
     // The store file's text.
     QByteArray ToText() const;
-    // Parses a store file; nullopt when it is not valid UTF-8 or any line is malformed.
+    // Parses a store file; nullopt when it is not valid UTF-8 or any line is malformed. Time and
+    // memory grow linearly with the file (for names of bounded length).
     static std::optional<CRegistryStore> FromText(QByteArrayView text);
 
     static bool IsValidKeyPath(QStringView path);
 
 private:
-    RegistryKey* FindKey(QStringView path);
-    const RegistryKey* FindKey(QStringView path) const;
+    // Index in m_keys of the key listed under path, or -1.
+    qsizetype KeyIndex(QStringView path) const;
+    // Lists a valid path that is not listed yet; returns its index.
+    qsizetype AddKey(QStringView path);
+    // Index in the key's values of the value named name (whose FoldedHash is hash), or -1.
+    qsizetype ValueIndex(qsizetype keyIndex, QStringView name, size_t hash) const;
+    void SetValueAt(qsizetype keyIndex, RegistryValue value);
+    void RebuildIndex();
 
     std::vector<RegistryKey> m_keys;
+    // Case-folded key path -> index in m_keys. Ordered, so that the keys below a path follow it.
+    std::map<QString, qsizetype> m_keyIndex;
+    // Per key (same order as m_keys): hash of the case-folded value name -> index in its values.
+    std::vector<CFoldedNameIndex> m_valueIndex;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 void ExpectSameStore(const CRegistryStore& a, const CRegistryStore& b)
@@ -140,6 +143,67 @@ TEST(RegistryStore, ValuesNeedAnExistingKey)
                                 kRegBinary, QByteArray(kMaxRegistryValueBytes + 1, 'x')));
     store.DeleteKey(QStringLiteral("software\\brevantix"));
     EXPECT_TRUE(store.Keys().empty());
+}
+
+TEST(RegistryStore, LargeStoresFindEveryValueWithoutRegardToCase)
+{
+    // Many values under one key and many keys: every lookup goes through the indexes, in any
+    // case, including names outside ASCII and after keys were deleted.
+    QByteArray text = "\xEF\xBB\xBF; grown store\n";
+    constexpr int kKeys = 20;
+    constexpr int kValues = 2000;
+    for (int k = 0; k < kKeys; ++k) {
+        text += "[HKEY_CURRENT_USER\\SOFTWARE\\Brevantix\\Gr\xC3\xBCppe" + QByteArray::number(k) +
+                "]\n";
+        for (int v = 0; v < kValues; ++v) {
+            char line[64];
+            std::snprintf(line, sizeof line, "\"\xC3\x84rea%d\"=dword:%08x\n", v,
+                          static_cast<unsigned>(k * kValues + v));
+            text += line;
+        }
+    }
+    // The same name again, in other letters' case: first place, last data.
+    text += "[HKEY_CURRENT_USER\\software\\BREVANTIX\\GR\xC3\x9CPPE3]\n\"\xC3\xA4REA7\"=dword:ffffffff\n";
+    std::optional<CRegistryStore> store = CRegistryStore::FromText(text);
+    ASSERT_TRUE(store.has_value());
+    ASSERT_EQ(store->Keys().size(), static_cast<size_t>(kKeys));
+    for (int k = 0; k < kKeys; ++k) {
+        const QString key = QStringLiteral("software\\brevantix\\GR\u00DCPPE%1").arg(k);
+        ASSERT_EQ(store->Keys()[k].values.size(), static_cast<size_t>(kValues));
+        for (int v = 0; v < kValues; v += 97) {
+            const RegistryValue* value =
+                store->FindValue(key, QStringLiteral("\u00E4REA%1").arg(v));
+            ASSERT_NE(value, nullptr) << k << ' ' << v;
+            const uint32_t expected = k == 3 && v == 7 ? 0xFFFFFFFFu : uint32_t(k * kValues + v);
+            uint32_t number = 0;
+            std::memcpy(&number, value->data.constData(), 4);
+            EXPECT_EQ(number, expected);
+            EXPECT_EQ(value->name, QStringLiteral("\u00C4rea%1").arg(v));
+        }
+        EXPECT_EQ(store->FindValue(key, QStringLiteral("\u00E4rea%1").arg(kValues)), nullptr);
+    }
+    EXPECT_EQ(store->FindValue(QStringLiteral("SOFTWARE\\Brevantix\\Gr\u00FCppe3"),
+                               QStringLiteral("\u00C4rea7"))->data,
+              QByteArray(4, '\xFF'));
+
+    // A byte order mark counts only at the start of the file.
+    EXPECT_FALSE(CRegistryStore::FromText(text + "\xEF\xBB\xBF[HKEY_CURRENT_USER\\S]\n"));
+
+    // Deleting keys keeps the others' lookups right.
+    store->DeleteKey(QStringLiteral("SOFTWARE\\Brevantix\\GR\u00DCPPE1"));
+    store->DeleteKey(QStringLiteral("SOFTWARE\\Brevantix\\Gr\u00FCppe1")); // nothing left to delete
+    EXPECT_FALSE(store->KeyExists(QStringLiteral("SOFTWARE\\Brevantix\\Gr\u00FCppe1")));
+    EXPECT_TRUE(store->KeyExists(QStringLiteral("SOFTWARE\\Brevantix\\Gr\u00FCppe10")));
+    EXPECT_TRUE(store->KeyExists(QStringLiteral("Software\\Brevantix")));
+    ASSERT_TRUE(store->SetValue(QStringLiteral("software\\brevantix\\gr\u00FCppe19"),
+                                QStringLiteral("\u00C4REA5"), kRegDword, QByteArray(4, '\x01')));
+    EXPECT_EQ(store->Keys().back().values.size(), static_cast<size_t>(kValues));
+    EXPECT_EQ(store->FindValue(QStringLiteral("SOFTWARE\\BREVANTIX\\GR\u00DCPPE19"),
+                               QStringLiteral("\u00E4rea5"))->data,
+              QByteArray(4, '\x01'));
+    store->DeleteKey(QStringLiteral("SOFTWARE"));
+    EXPECT_TRUE(store->Keys().empty());
+    EXPECT_FALSE(store->KeyExists(QStringLiteral("SOFTWARE")));
 }
 
 } // namespace
