@@ -89,6 +89,10 @@ public:
     bool DecreaseBpp(uint32_t bpp, const RgbQuad* palette);
 
     // --- files and streams (format 0, 1 or 3) ---
+    // When the file cannot be opened, Load and Save leave lastError as it was and errno holds
+    // the system's reason. Save replaces the file atomically (see CAtomicWriter): it refuses a
+    // write-protected file, writes through a symbolic link and keeps the old file whole when a
+    // write fails (a full disk: errno ENOSPC).
     bool Load(const char* path, uint32_t type);
     bool Decode(CByteStream* stream, uint32_t type);
     bool Save(const char* path, uint32_t type);

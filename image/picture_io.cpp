@@ -5,43 +5,11 @@
 #include "image/mem_stream.h"
 #include "image/picture_bmp.h"
 #include "image/picture_jpg.h"
+#include "platform/atomic_writer.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// Creates a new file beside `path` for writing, with the permissions a plain create would
-// give (or those of the file it will replace). Its name is left in `tempPath`.
-FILE* OpenTempBeside(const std::string& path, std::string& tempPath)
-{
-    struct stat existing {};
-    const bool replaces = ::stat(path.c_str(), &existing) == 0;
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return nullptr;
-        }
-        if (replaces)
-            ::fchmod(fd, existing.st_mode & 07777);
-        FILE* file = ::fdopen(fd, "wb");
-        if (!file) {
-            ::close(fd);
-            ::unlink(tempPath.c_str());
-        }
-        return file;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 CPicture::CPicture(const char* path, uint32_t type_) : CPicture(type_)
 {
@@ -133,24 +101,32 @@ bool CPicture::Save(const char* path, uint32_t type_)
 {
     if (!path)
         return false;
-    // Written under a temporary name and renamed into place, so that a failed save never
-    // leaves a partial file under the target name.
-    std::string tempPath;
-    FILE* file = OpenTempBeside(path, tempPath);
-    if (!file)
+    // Written under a temporary name and renamed into place (see CAtomicWriter): a failed save
+    // never leaves a partial file under the target name and keeps the old file whole. Not
+    // synced to the disk: the rename alone keeps the old or the new file whole.
+    CAtomicWriter writer;
+    if (!writer.Open(path)) {
+        errno = writer.Error();
         return false;
+    }
     bool ok;
     {
-        CFileStream stream(file);
+        CFileStream stream(writer.Stream());
+        errno = 0;
         ok = Encode(&stream, type_);
     }
-    if (std::fclose(file) != 0)
-        ok = false;
-    if (ok && std::rename(tempPath.c_str(), path) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(tempPath.c_str());
-    return ok;
+    if (!ok) {
+        // errno names the system's reason only when a write failed.
+        const int error = std::ferror(writer.Stream()) ? errno : 0;
+        writer.Abandon();
+        errno = error;
+        return false;
+    }
+    if (!writer.Commit(false)) {
+        errno = writer.Error();
+        return false;
+    }
+    return true;
 }
 
 bool CPicture::Encode(CByteStream* stream, uint32_t type_)

@@ -1,20 +1,19 @@
 #include "platform/atomic_file.h"
 
-#include <QSaveFile>
+#include "platform/atomic_writer.h"
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* reason)
 {
-    if (path.isEmpty())
-        return false;
-    // QSaveFile writes beside the target, syncs it to disk on commit and renames it into place;
-    // on any failure the target keeps its old contents.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    const int error = path.isEmpty()
+                          ? ENOENT
+                          : WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                                                bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (error != 0 && reason)
+        *reason = QString::fromLocal8Bit(std::strerror(error));
+    return error == 0;
 }

@@ -58,16 +58,17 @@ QByteArray SzBytes(std::u16string_view text, qsizetype minBytes)
     return data;
 }
 
-// Sets the values of one key in one load and save; a missing key stores nothing.
-void WriteValues(const QString& keyPath, std::initializer_list<NewValue> values)
+// Sets the values of one key in one load and save; a missing key stores nothing (and is no
+// failure). False when the file could not be written.
+bool WriteValues(const QString& keyPath, std::initializer_list<NewValue> values)
 {
     const QString path = SettingsStorePath();
     LoadedRegistry loaded = LoadRegistryFile(path);
     if (!loaded.store.KeyExists(keyPath))
-        return;
+        return true;
     for (const NewValue& value : values)
         loaded.store.SetValue(keyPath, value.name, value.type, value.data);
-    SaveRegistryFile(path, loaded);
+    return SaveRegistryFile(path, loaded);
 }
 
 // A REG_DWORD of 4 bytes; anything else leaves target unchanged.
@@ -138,12 +139,12 @@ QString LabelFontPath()
     return UserConfigDir() + QLatin1Char('/') + QLatin1String(kLabelFontFileName);
 }
 
-void EnsureSettingsKey()
+bool EnsureSettingsKey()
 {
     const QString path = SettingsStorePath();
     LoadedRegistry loaded = LoadRegistryFile(path);
     if (loaded.store.KeyExists(kProgramKey))
-        return;
+        return true;
     CRegistryStore& store = loaded.store;
     store.CreateKey(kFontKey);
     for (const NewValue& v : {Dword(QStringLiteral("fontcolor"), 255),
@@ -161,7 +162,7 @@ void EnsureSettingsKey()
     store.CreateKey(kUnitsKey);
     store.SetValue(kUnitsKey, QStringLiteral("unit"), kRegSz, SzBytes(u"mm", 0));
     store.SetValue(kUnitsKey, QStringLiteral("decimal"), kRegDword, DwordBytes(3));
-    SaveRegistryFile(path, loaded);
+    return SaveRegistryFile(path, loaded);
 }
 
 void ReadLanguage(uint32_t& langId, uint32_t& subLangId)
@@ -171,9 +172,9 @@ void ReadLanguage(uint32_t& langId, uint32_t& subLangId)
     ReadDwordFrom(loaded.store, kLanguageKey, QStringLiteral("SubLanIDD"), subLangId);
 }
 
-void WriteLanguage(uint32_t primary, uint32_t sub)
+bool WriteLanguage(uint32_t primary, uint32_t sub)
 {
-    WriteValues(kLanguageKey,
+    return WriteValues(kLanguageKey,
                 {Dword(QStringLiteral("LanID"), primary), Dword(QStringLiteral("SubLanIDD"), sub)});
 }
 
@@ -219,45 +220,45 @@ void ReadLabelFont()
         g_settings.labelFont = LogFontFromBytes(bytes);
 }
 
-void WriteLineWidth()
+bool WriteLineWidth()
 {
-    WriteValues(kFontKey, {Dword(QStringLiteral("Linewidth"),
+    return WriteValues(kFontKey, {Dword(QStringLiteral("Linewidth"),
                                  static_cast<uint32_t>(g_settings.lineWidth))});
 }
 
-void WriteLineType()
+bool WriteLineType()
 {
-    WriteValues(kFontKey,
+    return WriteValues(kFontKey,
                 {Dword(QStringLiteral("Linetype"), static_cast<uint32_t>(g_settings.lineType))});
 }
 
-void WriteLineColor()
+bool WriteLineColor()
 {
-    WriteValues(kFontKey, {Dword(QStringLiteral("LineColor"), g_settings.lineColor)});
+    return WriteValues(kFontKey, {Dword(QStringLiteral("LineColor"), g_settings.lineColor)});
 }
 
-void WriteTextColor()
+bool WriteTextColor()
 {
-    WriteValues(kFontKey, {Dword(QStringLiteral("MeasureTxtColor"), g_settings.textColor)});
+    return WriteValues(kFontKey, {Dword(QStringLiteral("MeasureTxtColor"), g_settings.textColor)});
 }
 
-void WriteUnitSettings()
+bool WriteUnitSettings()
 {
     // A unit text longer than five units is stored whole with its terminator rather than cut.
-    WriteValues(kUnitsKey,
+    return WriteValues(kUnitsKey,
                 {NewValue{QStringLiteral("unit"), kRegSz,
                           SzBytes(g_settings.UnitText(), kUnitWriteBytes)},
                  Dword(QStringLiteral("decimal"), static_cast<uint32_t>(g_settings.decimals))});
 }
 
-void SaveLabelFont()
+bool SaveLabelFont()
 {
     const int64_t height = g_settings.labelFont.lfHeight;
     const int64_t magnitude = height < 0 ? -height : height;
     g_settings.fontSize =
         static_cast<int32_t>(std::min<int64_t>(magnitude, std::numeric_limits<int32_t>::max()));
-    WriteValues(kFontKey, {Dword(QStringLiteral("fontsize"),
-                                 static_cast<uint32_t>(g_settings.fontSize))});
+    const bool stored = WriteValues(kFontKey, {Dword(QStringLiteral("fontsize"),
+                                                     static_cast<uint32_t>(g_settings.fontSize))});
     const std::array<uint8_t, kLogFontBytes> bytes = LogFontToBytes(g_settings.labelFont);
-    WriteProfileStruct(LabelFontPath(), u"FONT", u"LOGFONT", bytes);
+    return WriteProfileStruct(LabelFontPath(), u"FONT", u"LOGFONT", bytes) && stored;
 }

@@ -1,6 +1,7 @@
 // The stored settings: the registry operations on the per-user store file and the label font
-// file. Every operation loads the store, does its one job and writes the file back atomically
-// when it changed something; none reports failure. A key that is missing, a value that is
+// file. Every operation reads the store file once, does its one job and writes the file back
+// atomically when it changed something. Reads report nothing; writes return false when the
+// file could not be written (a full disk, no permission), the old file then being whole. A key that is missing, a value that is
 // missing, of another type or too large for its field leaves the field as it was; a write to a
 // missing key stores nothing.
 //
@@ -28,12 +29,13 @@ void SetLabelFontPath(const QString& path);
 QString LabelFontPath();
 
 // Creates the three keys with their first-start values when the program key
-// "SOFTWARE\Brevantix" is missing; otherwise writes nothing. g_settings is not changed.
-void EnsureSettingsKey();
+// "SOFTWARE\Brevantix" is missing; otherwise writes nothing (and returns true). g_settings is
+// not changed.
+bool EnsureSettingsKey();
 
 // "LanID" and "SubLanIDD"; each stays as it was when it cannot be read.
 void ReadLanguage(uint32_t& langId, uint32_t& subLangId);
-void WriteLanguage(uint32_t primary, uint32_t sub);
+bool WriteLanguage(uint32_t primary, uint32_t sub);
 
 // Reads into g_settings.
 void ReadLineWidth();
@@ -48,12 +50,12 @@ void ReadUnitSettings();
 void ReadLabelFont();
 
 // Write from g_settings.
-void WriteLineWidth();
-void WriteLineType();
-void WriteLineColor();
-void WriteTextColor();
+bool WriteLineWidth();
+bool WriteLineType();
+bool WriteLineColor();
+bool WriteTextColor();
 // "unit" as 12 bytes (text, terminator and zero units) and "decimal", together.
-void WriteUnitSettings();
+bool WriteUnitSettings();
 // Sets g_settings.fontSize to the magnitude of the label font's height, writes "fontsize" and
-// the label font record.
-void SaveLabelFont();
+// the label font record (false when either write failed).
+bool SaveLabelFont();

@@ -35,12 +35,18 @@ int Fail(const std::string& message)
 }
 
 // Loads `path` with the format its name chooses; on failure prints the picture's last error.
+// When the file cannot be opened at all, the reason is the system's.
 bool LoadPicture(CPicture& picture, const char* path)
 {
+    picture.SetLastError("");
+    errno = 0;
     if (picture.Load(path, PictureTypeFromName(path)))
         return true;
-    const char* reason = picture.GetLastError();
-    Fail(std::string("cannot load ") + path + (*reason ? std::string(": ") + reason : ""));
+    const int error = errno;
+    const std::string reason = *picture.GetLastError() ? picture.GetLastError()
+                               : error                 ? std::strerror(error)
+                                                       : "cannot read the file";
+    Fail(std::string("cannot load ") + path + ": " + reason);
     return false;
 }
 
@@ -50,14 +56,18 @@ int SavePicture(CPicture& picture, const char* path)
     if (type == PICTURE_TYPE_UNKNOWN)
         return Fail(std::string("cannot save ") + path + ": the name must end in bmp or jpg");
     // Save writes a temporary file and renames it; a failure leaves `path` as it was. It leaves
-    // no text when the file cannot be created, so the reason is then the system's.
+    // no text when the file cannot be written (no permission, a full disk), so the reason is
+    // then the system's.
     picture.SetLastError("");
     errno = 0;
     if (picture.Save(path, type))
         return 0;
-    const std::string reason = *picture.GetLastError() ? picture.GetLastError()
-                               : errno                 ? std::strerror(errno)
-                                                       : "cannot write the file";
+    const int error = errno;
+    std::string reason = picture.GetLastError();
+    if (error != 0)
+        reason = reason.empty() ? std::strerror(error) : reason + " (" + std::strerror(error) + ")";
+    if (reason.empty())
+        reason = "cannot write the file";
     return Fail(std::string("cannot save ") + path + ": " + reason);
 }
 
