@@ -4,8 +4,11 @@
 #include "image/picture.h"
 #include "tests/image/bmp_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/small_tmpfs.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <string>
@@ -215,6 +218,43 @@ TEST_F(PictureIoTest, SaveReplacesWholeFilesOnly)
         ++files;
     }
     EXPECT_EQ(files, 6u);
+}
+
+TEST_F(PictureIoTest, AFullDiskFailsTheSaveAndKeepsTheOldPicture)
+{
+    CSmallTmpfs disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.SkipReason();
+    CPicture picture(Path("real-bmp.bmp").c_str(), PICTURE_TYPE_BMP);
+    ASSERT_TRUE(picture.IsValid());
+    CPicture big;
+    ASSERT_TRUE(big.Create(200, 150, 24, PICTURE_TYPE_BMP));
+    struct Case {
+        const char* name;
+        uint32_t type;
+    } cases[] = {{"picture.bmp", PICTURE_TYPE_BMP}, {"picture.jpg", PICTURE_TYPE_JPG}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (disk.Path() / c.name).string();
+        ASSERT_TRUE(picture.Save(path.c_str(), c.type));
+        const std::string before = ReadFileBytes(path);
+        ASSERT_TRUE(disk.Fill());
+        for (CPicture* p : {&picture, &big}) {
+            errno = 0;
+            EXPECT_FALSE(p->Save(path.c_str(), c.type));
+            EXPECT_EQ(errno, ENOSPC);
+            EXPECT_EQ(ReadFileBytes(path), before);
+        }
+        size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(disk.Path())) {
+            EXPECT_TRUE(entry.path().filename() == c.name || entry.path().filename() == "filler")
+                << entry.path();
+            ++files;
+        }
+        EXPECT_EQ(files, 2u);
+        disk.Unfill();
+        fs::remove(path);
+    }
 }
 
 } // namespace

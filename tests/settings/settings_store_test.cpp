@@ -3,7 +3,9 @@
 #include "settings/registry_store.h"
 #include "settings/settings_store.h"
 #include "tests/settings/settings_test_files.h"
+#include "tests/support/small_tmpfs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -426,6 +428,67 @@ TEST_F(SettingsStore, AMalformedLabelFontEntryLeavesTheRecordZero)
     QFile::remove(m_fontPath);
     ReadLabelFont();
     EXPECT_EQ(g_settings.labelFont, LogFontW{});
+}
+
+TEST_F(SettingsStore, AFullDiskFailsEveryWriteAndKeepsBothFilesWhole)
+{
+    CSmallTmpfs disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.SkipReason();
+    const QString folder = QString::fromStdString(disk.Path().string());
+    m_storePath = folder + QStringLiteral("/registry.ini");
+    m_fontPath = folder + QStringLiteral("/Measurefont.ini");
+    SetSettingsStorePath(m_storePath);
+    SetLabelFontPath(m_fontPath);
+    ASSERT_TRUE(EnsureSettingsKey());
+    g_settings.labelFont = SampleFont(-24);
+    ASSERT_TRUE(SaveLabelFont());
+    const QByteArray store = ReadAll(m_storePath);
+    const QByteArray font = ReadAll(m_fontPath);
+    ASSERT_FALSE(store.isEmpty());
+    ASSERT_FALSE(font.isEmpty());
+    ASSERT_TRUE(disk.Fill());
+
+    g_settings.lineWidth = 7;
+    g_settings.lineType = 2;
+    g_settings.lineColor = 0x123456;
+    g_settings.textColor = 0x654321;
+    g_settings.decimals = 1;
+    g_settings.labelFont = SampleFont(-40);
+    struct Case {
+        const char* what;
+        bool (*write)();
+    } cases[] = {
+        {"language", [] { return WriteLanguage(17, 1); }},
+        {"line width", WriteLineWidth},
+        {"line type", WriteLineType},
+        {"line colour", WriteLineColor},
+        {"text colour", WriteTextColor},
+        {"units", WriteUnitSettings},
+        {"label font", SaveLabelFont},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.write());
+        EXPECT_EQ(ReadAll(m_storePath), store);
+        EXPECT_EQ(ReadAll(m_fontPath), font);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  (QStringList{QStringLiteral("Measurefont.ini"), QStringLiteral("filler"),
+                               QStringLiteral("registry.ini")}));
+    }
+
+    // The next start still finds the settings the user made.
+    g_settings = MeasureSettings{};
+    ReadLineWidth();
+    ReadLabelFont();
+    EXPECT_EQ(g_settings.lineWidth, 2);
+    EXPECT_EQ(g_settings.labelFont, SampleFont(-24));
+
+    disk.Unfill();
+    EXPECT_TRUE(WriteLanguage(17, 1));
+    uint32_t language = 0, sub = 0;
+    ReadLanguage(language, sub);
+    EXPECT_EQ(language, 17u);
 }
 
 TEST(LogFontRecord, LittleEndianFieldsBackToBack)

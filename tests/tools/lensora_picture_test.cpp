@@ -1,8 +1,12 @@
 // Black-box tests of the lensora-picture tool on real files made by ImageMagick and cjpeg,
 // checked against what the independent tools read back.
+#include "tests/support/other_user.h"
 #include "tests/support/process.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -188,11 +192,13 @@ TEST_F(LensoraPictureTest, FailuresReportTheReasonAndLeaveTheOutputUntouched)
         std::string args, errorPart;
     } cases[] = {
         {"convert " + ShellQuote(broken) + " " + ShellQuote(out), "cannot load"},
-        {"convert " + ShellQuote(Path("missing.bmp")) + " " + ShellQuote(out), "cannot load"},
+        {"convert " + ShellQuote(Path("missing.bmp")) + " " + ShellQuote(out),
+         "cannot load " + Path("missing.bmp") + ": No such file or directory\n"},
         {"convert " + ShellQuote(good) + " " + ShellQuote(Path("out.png")), "bmp or jpg"},
         {"apply threshold=256 " + ShellQuote(good) + " " + ShellQuote(out), "0 to 255"},
         {"apply blur " + ShellQuote(good) + " " + ShellQuote(out), "unknown operation"},
-        {"convert " + ShellQuote(good) + " " + ShellQuote(Path("no-such-dir/x.bmp")), "cannot"},
+        {"convert " + ShellQuote(good) + " " + ShellQuote(Path("no-such-dir/x.bmp")),
+         "cannot save " + Path("no-such-dir/x.bmp") + ": No such file or directory\n"},
     };
     for (const Case& c : cases) {
         const CommandResult r = Tool(c.args);
@@ -211,6 +217,74 @@ TEST_F(LensoraPictureTest, FailuresReportTheReasonAndLeaveTheOutputUntouched)
     const CommandResult r = Tool("info " + ShellQuote(broken));
     EXPECT_EQ(r.err.find("Unknown or wrong format"), std::string::npos) << r.err;
     EXPECT_EQ(Tool("frobnicate").status, 2);
+}
+
+TEST_F(LensoraPictureTest, WriteProtectedOutputsAreRefusedAndKeepTheirMode)
+{
+    std::string reason;
+    const std::optional<OtherUser> user = UnprivilegedUser(&reason);
+    if (!user)
+        GTEST_SKIP() << reason;
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    const std::string input = Make("-size 6x4 xc:green -type TrueColor BMP3:", "ok.bmp");
+    ASSERT_EQ(::chmod(input.c_str(), 0644), 0);
+    const std::string own = Make("-size 3x3 xc:blue -quality 80", "ro.jpg");
+    ASSERT_EQ(::chown(own.c_str(), user->uid, user->gid), 0);
+    ASSERT_EQ(::chmod(own.c_str(), 0444), 0);
+    const std::string foreign = Make("-size 3x3 xc:red -quality 80", "foreign.jpg");
+    ASSERT_EQ(::chmod(foreign.c_str(), 0644), 0);
+    const std::string writable = Make("-size 3x3 xc:white -quality 80", "shared.jpg");
+    ASSERT_EQ(::chown(writable.c_str(), user->uid, user->gid), 0);
+    ASSERT_EQ(::chmod(writable.c_str(), 0640), 0);
+
+    struct Case {
+        std::string output;
+        bool refused;
+        bool needsRoot; // only root can give a file to another owner
+    } cases[] = {{own, true, false}, {foreign, true, true}, {writable, false, false}};
+    for (const Case& c : cases) {
+        if (c.needsRoot && !root)
+            continue;
+        SCOPED_TRACE(c.output);
+        struct stat before {};
+        ASSERT_EQ(::stat(c.output.c_str(), &before), 0);
+        const std::string bytes = ReadFileBytes(c.output);
+        const CommandResult r = RunCommand(UnprivilegedCommandPrefix() + kTool + " apply invert " +
+                                           ShellQuote(input) + " " + ShellQuote(c.output));
+        struct stat after {};
+        ASSERT_EQ(::stat(c.output.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        if (c.refused) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, "lensora-picture: cannot save " + c.output + ": Permission denied\n");
+            EXPECT_EQ(ReadFileBytes(c.output), bytes);
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(Rgb(c.output).size(), 6u * 4u * 3u);
+        }
+    }
+}
+
+TEST_F(LensoraPictureTest, LinksAreWrittenThroughAndLongNamesSave)
+{
+    const std::string input = Make("-size 5x2 xc:yellow -type TrueColor BMP3:", "in.bmp");
+    const std::string target = Make("-size 2x2 xc:black -type TrueColor BMP3:", "target.bmp");
+    fs::create_symlink("target.bmp", dir / "link.bmp");
+    CommandResult r = Tool("convert " + ShellQuote(input) + " " + ShellQuote(Path("link.bmp")));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.bmp"));
+    EXPECT_EQ(Rgb(target), Rgb(input));
+
+    // A name of 250 bytes, the temporary beside it included, fits the file system's limit.
+    const std::string longName = std::string(246, 'x') + ".jpg";
+    r = Tool("convert " + ShellQuote(input) + " " + ShellQuote(Path(longName)));
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = Tool("apply mirror " + ShellQuote(input) + " " + ShellQuote(Path(longName)));
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = Tool("info " + ShellQuote(Path(longName)));
+    EXPECT_EQ(r.out, "5 2 24\n") << r.err;
 }
 
 }  // namespace
