@@ -4,10 +4,13 @@
 #include "app/command_line.h"
 #include "platform/hand_over_server.h"
 #include "platform/named_mutex.h"
+#include "platform/paths.h"
+#include "platform/temporary_name.h"
 #include "resources/lensora_resources.h"
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QPalette>
 #include <QTimer>
 
@@ -31,6 +34,8 @@ bool CApp::InitInstance()
             SendHandOver(HandOverSocketPath(lockName), files, kHandOverTimeoutMs);
         return false;
     }
+    // Settings writes cut short (a crash, a kill) leave their temporaries behind.
+    RemoveStaleTemporaries(QFile::encodeName(UserConfigDir()).toStdString());
     InitLensoraResources();
     CMainDlg dlg;
     CHandOverServer server;

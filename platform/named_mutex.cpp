@@ -2,22 +2,69 @@
 
 #include "platform/paths.h"
 
-#include <QLockFile>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Tries when the file taken was removed by its previous holder in the meantime.
+constexpr int kAttempts = 10;
+
+// True when fd still is the file named path (not one removed and made anew meanwhile).
+bool StillNamed(int fd, const QByteArray& path)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+void WriteOwner(int fd)
+{
+    const QByteArray text = QByteArray::number(static_cast<qint64>(::getpid())) + '\n' +
+                            QCoreApplication::applicationName().toUtf8() + '\n' +
+                            QSysInfo::machineHostName().toUtf8() + '\n';
+    if (::ftruncate(fd, 0) == 0)
+        (void)::pwrite(fd, text.constData(), static_cast<size_t>(text.size()), 0);
+}
+
+} // namespace
 
 CNamedMutex::CNamedMutex(const QString& name, const QString& folder)
 {
     m_path = (folder.isEmpty() ? RuntimeDir() : folder) + QLatin1Char('/') + name
              + QStringLiteral(".lock");
-    m_lock = std::make_unique<QLockFile>(m_path);
-    // Never stale by age: a lock is stale only when the process that wrote it is gone.
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0))
-        m_alreadyExists = m_lock->error() == QLockFile::LockFailedError;
+    const QByteArray path = QFile::encodeName(m_path);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            m_alreadyExists = errno == EWOULDBLOCK;
+            ::close(fd);
+            return;
+        }
+        if (StillNamed(fd, path)) {
+            m_fd = fd;
+            WriteOwner(fd);
+            return;
+        }
+        ::close(fd);
+    }
 }
 
-CNamedMutex::~CNamedMutex() = default;
-
-bool CNamedMutex::IsHeld() const
+CNamedMutex::~CNamedMutex()
 {
-    return m_lock->isLocked();
+    if (m_fd < 0)
+        return;
+    // Removed while still held, so that no later start locks a file on its way out.
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
 }

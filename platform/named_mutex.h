@@ -3,13 +3,14 @@
 
 #include <QString>
 
-#include <memory>
-
-class QLockFile;
-
 // Takes the lock "<folder>/<name>.lock" when constructed and releases it when destroyed.
-// The lock belongs to this process for as long as the object lives; a lock left behind by a
-// process that ended without releasing it (killed, crashed) is taken over.
+//
+// The lock is an advisory lock (flock) on the file, which the system releases when the holding
+// process ends in any way (killed, crashed, power cut): a lock file left behind is taken over
+// whatever it holds (nothing, garbage, another host's name, a process id that is gone or was
+// reused). Of two processes starting together exactly one gets the lock. The holder writes
+// "<pid>\n<program name>\n<host name>\n" into the file for people looking at it; nothing reads
+// that to decide.
 class CNamedMutex {
 public:
     // folder empty: the per-user runtime folder.
@@ -21,12 +22,13 @@ public:
     // True when another running process holds the lock; this object then holds nothing.
     bool AlreadyExists() const { return m_alreadyExists; }
     // True when this object holds the lock. Both are false when the lock file could not be
-    // made at all (for example an unwritable folder): the program then runs unguarded.
-    bool IsHeld() const;
+    // opened at all (an unwritable folder, a folder or link in its place): the program then
+    // runs unguarded rather than not at all.
+    bool IsHeld() const { return m_fd >= 0; }
     QString FilePath() const { return m_path; }
 
 private:
     QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1;
     bool m_alreadyExists = false;
 };

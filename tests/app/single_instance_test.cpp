@@ -1,13 +1,20 @@
-// Two real processes of the program: the second start ends at once while the first runs (with
-// or without a file to hand over), and a lock left by a killed process does not block the next
-// start.
+// Real processes of the program: the second start ends at once while the first runs (with or
+// without a file to hand over), a lock left behind (by a killed process, or holding nothing,
+// garbage or another host's name) does not block the next start, two starts racing give
+// exactly one window, and a start clears the settings folder of temporaries that writes cut
+// short left behind.
 #include "platform/hand_over_server.h"
 #include "platform/paths.h"
+#include "platform/temporary_name.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +29,13 @@ qint64 LockOwner()
     bool ok = false;
     const qint64 pid = file.readLine().trimmed().toLongLong(&ok);
     return ok ? pid : -1;
+}
+
+void WriteLock(const QByteArray& contents)
+{
+    QFile file(RuntimeDir() + QLatin1Char('/') + kLockName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(contents), contents.size());
 }
 
 void Start(QProcess& process, const QStringList& arguments = {})
@@ -104,6 +118,78 @@ private slots:
 
         first.kill();
         QVERIFY(first.waitForFinished(60000));
+    }
+
+    void aLeftOverLockFileNeverBlocksTheStart_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\x01\xFF garbage\n\n\n");
+        QTest::newRow("another host") << QByteArray("4242\nlensora\nsomewhere-else.example\n");
+        QTest::newRow("no process") << QByteArray("2147483646\nlensora\n\n");
+    }
+    void aLeftOverLockFileNeverBlocksTheStart()
+    {
+        QFETCH(QByteArray, contents);
+        WriteLock(contents);
+        QProcess process;
+        Start(process);
+        QVERIFY(process.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(LockOwner(), process.processId(), 60000);
+        QCOMPARE(process.state(), QProcess::Running);
+        process.kill();
+        QVERIFY(process.waitForFinished(60000));
+    }
+
+    void twoRacingStartsGiveExactlyOneWindow()
+    {
+        WriteLock(QByteArray());
+        for (int round = 0; round < 3; ++round) {
+            QProcess a;
+            QProcess b;
+            Start(a);
+            Start(b);
+            QVERIFY(a.waitForStarted());
+            QVERIFY(b.waitForStarted());
+            // One of them ends at once; the other holds the lock and keeps running.
+            QTRY_VERIFY_WITH_TIMEOUT(a.state() == QProcess::NotRunning ||
+                                         b.state() == QProcess::NotRunning,
+                                     60000);
+            QProcess& ended = a.state() == QProcess::NotRunning ? a : b;
+            QProcess& running = &ended == &a ? b : a;
+            QCOMPARE(ended.exitCode(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(LockOwner(), running.processId(), 60000);
+            QCOMPARE(running.state(), QProcess::Running);
+            running.kill();
+            QVERIFY(running.waitForFinished(60000));
+        }
+    }
+
+    void theStartRemovesStaleTemporariesOfTheSettingsFolder()
+    {
+        QFile::remove(RuntimeDir() + QLatin1Char('/') + kLockName);
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        ::waitpid(ended, nullptr, 0);
+        const QDir config(UserConfigDir());
+        const QString stale = QString::fromStdString(TemporaryNameFor("registry.ini", ended, 0));
+        const QString other = QStringLiteral("notes.txt");
+        for (const QString& name : {stale, other}) {
+            QFile file(config.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("left over");
+        }
+
+        QProcess process;
+        Start(process);
+        QVERIFY(process.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(LockOwner(), process.processId(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!config.exists(stale), 60000);
+        QVERIFY(config.exists(other));
+        process.kill();
+        QVERIFY(process.waitForFinished(60000));
+        QFile::remove(config.filePath(other));
     }
 };
 
