@@ -128,6 +128,7 @@ const RequiredKey kRequiredKeys[] = {
     {"Units", "Units", kSettingsLimit},
     {"Decimal", "Decimal", kSettingsLimit},
     {"Font", "Font", kSettingsLimit},
+    {"WidthRange", "Please enter an integer between 1 and 3.", kTextLimit},
 };
 
 // The Language menu names each language in its own script first, so a user can find their
