@@ -4,6 +4,7 @@
 #include "app/control_layout.h"
 #include "app/cstatusbar.h"
 #include "app/ctoolbar.h"
+#include "controls/cplainbitmapbutton.h"
 #include "image/picture.h"
 #include "library/library_folders.h"
 #include "library/ui/clibrarytree.h"
@@ -209,12 +210,15 @@ void CMainDlg::CreateControls()
         {&m_btnLast, IDC_LAST, ">|"},
     };
     for (const auto& b : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(b.text), m_client);
+        QPushButton* button = b.id == IDC_PAUSE
+                                  ? new CPlainBitmapButton(m_client)
+                                  : new QPushButton(QString::fromLatin1(b.text), m_client);
         button->setObjectName(QStringLiteral("c%1").arg(b.id));
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::TabFocus);
         *b.member = button;
     }
+    static_cast<CPlainBitmapButton*>(m_btnPause)->LoadBitmaps(229, 230);
     m_btnPause->hide();
     CreatePlaybackFeature();
     WireControls();

@@ -4,11 +4,6 @@
 // this file goes when it is empty.
 #include "app/cmaindlg.h"
 
-// dialogs (app/cmaindlg_dialogs.cpp): threshold, histogram, settings.
-void CMainDlg::OnThreshold() {}
-void CMainDlg::OnHistogram() {}
-void CMainDlg::OnSetting() {}
-
 // measure (app/cmaindlg_measure.cpp): calibration and the ten tools.
 void CMainDlg::OnMeasureCalibration() {}
 void CMainDlg::OnClearCalibration() {}

@@ -1,5 +1,5 @@
-// Button style bits and the messages of the custom buttons, with their numeric values as the
-// program's vocabulary.
+// Button style bits, text formats and icon positions of the custom buttons, with their numeric
+// values as the program's vocabulary.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,6 @@ inline constexpr uint32_t BS_RIGHT = 0x0200;
 inline constexpr uint32_t BS_CENTER = 0x0300;
 inline constexpr uint32_t BS_PUSHLIKE = 0x1000;
 inline constexpr uint32_t BS_FLAT = 0x8000;
-
-// Posted by a radio-mode flat button that is set on to the other controls of its group.
-inline constexpr uint32_t WM_FLATBUTTON_UNCHECK = 0x0500;  // 1280
 
 // Text formats (combinations of DT_* bits).
 inline constexpr int DT_CENTER = 0x01;

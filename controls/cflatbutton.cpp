@@ -5,6 +5,7 @@
 #include "controls/resource_image.h"
 #include "controls/system_colours.h"
 #include "platform/posted_message.h"
+#include "resources/ids.h"
 
 #include <QApplication>
 #include <QEvent>

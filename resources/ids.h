@@ -74,6 +74,38 @@ inline constexpr int IDC_ABOUT_VERSION = 1049;
 inline constexpr int IDC_ABOUT_COPYRIGHT = 1050;
 inline constexpr int IDC_ABOUT_PRODUCT = 1053;
 
+// Controls of the settings dialog (template 201).
+inline constexpr int IDC_SETTING_FONT = 32806;
+inline constexpr int IDC_LINE_TYPE_GROUP = 1007;
+inline constexpr int IDC_LINE_COLOUR_GROUP = 1008;
+inline constexpr int IDC_LINE_WIDTH_GROUP = 1009;
+inline constexpr int IDC_LINE_PREVIEW_GROUP = 1010;
+inline constexpr int IDC_UNITS_GROUP = 1011;
+inline constexpr int IDC_DECIMAL_GROUP = 1012;
+inline constexpr int IDC_SOLID_LINE = 1013;
+inline constexpr int IDC_DASH_LINE = 1014;
+inline constexpr int IDC_DOT_LINE = 1015;
+inline constexpr int IDC_DASHDOT_LINE = 1016;
+inline constexpr int IDC_DASHDOTDOT_LINE = 1017;
+inline constexpr int IDC_LINE_COLOUR = 1018;
+inline constexpr int IDC_LINE_WIDTH = 1019;
+inline constexpr int IDC_LINE_WIDTH_SPIN = 1020;
+inline constexpr int IDC_UNIT_MM = 1021;
+inline constexpr int IDC_UNIT_CM = 1022;
+inline constexpr int IDC_UNIT_MIL = 1023;
+inline constexpr int IDC_UNIT_INCH = 1024;
+inline constexpr int IDC_DECIMALS_2 = 1025;
+inline constexpr int IDC_DECIMALS_3 = 1026;
+inline constexpr int IDC_DECIMALS_4 = 32810;
+inline constexpr int IDC_DECIMALS_5 = 1028;
+
+// Controls of the threshold (template 202) and histogram (template 204) dialogs.
+inline constexpr int IDC_THRESHOLD_LEVEL_TEXT = 1027;
+inline constexpr int IDC_THRESHOLD_PREVIEW = 1036;
+inline constexpr int IDC_THRESHOLD_EXPLANATION = 1051;
+inline constexpr int IDC_THRESHOLD_SLIDER = 32809;
+inline constexpr int IDC_HISTOGRAM_LOG = 1035;
+
 // Window messages the main window routes through its command table; each names the Qt event
 // or signal that stands in for it.
 inline constexpr uint32_t WM_CLOSE = 0x0010;    // QCloseEvent
@@ -97,3 +129,5 @@ inline constexpr uint32_t WM_APP_COPY_END = 0x8007;
 inline constexpr uint32_t WM_APP_MEASURE_END = 0x8008;
 // The clip player tells the main window that playback events are waiting.
 inline constexpr uint32_t WM_PLAYER_EVENT = 0x414;
+// A radio-mode flat button that is set on tells the other controls of its group to clear.
+inline constexpr uint32_t WM_FLATBUTTON_UNCHECK = 0x0500;  // 1280

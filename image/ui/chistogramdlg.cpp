@@ -5,8 +5,8 @@
 #include "app/dialog_units.h"
 #include "controls/system_colours.h"
 #include "image/histogram_scale.h"
-#include "image/ui/dialog_ids.h"
 #include "image/ui/dialog_picture.h"
+#include "resources/ids.h"
 #include "settings/text_lookup.h"
 
 #include <QCheckBox>

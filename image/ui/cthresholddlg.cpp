@@ -2,8 +2,8 @@
 
 #include "app/dialog_units.h"
 #include "image/picture_qt.h"
-#include "image/ui/dialog_ids.h"
 #include "image/ui/dialog_picture.h"
+#include "resources/ids.h"
 #include "settings/text_lookup.h"
 
 #include <QFrame>

@@ -1,6 +1,7 @@
 #include "settings/ui/csettingdlg.h"
 
 #include "app/dialog_units.h"
+#include "resources/ids.h"
 #include "settings/color_ref.h"
 #include "settings/dialog_int.h"
 #include "settings/log_font_qt.h"
@@ -9,7 +10,6 @@
 #include "settings/settings_store.h"
 #include "settings/text_lookup.h"
 #include "settings/ui/clabelfontdlg.h"
-#include "settings/ui/setting_ids.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -2,7 +2,7 @@
 // the preview's pixels after the release, the texts, and the empty dialog for a clip, a file
 // that does not decode and nothing selected.
 #include "image/ui/cthresholddlg.h"
-#include "image/ui/dialog_ids.h"
+#include "resources/ids.h"
 #include "settings/text_lookup.h"
 #include "tests/image_ui/dialog_fixtures.h"
 

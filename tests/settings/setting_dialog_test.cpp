@@ -11,7 +11,7 @@
 #include "settings/text_lookup.h"
 #include "settings/ui/clabelfontdlg.h"
 #include "settings/ui/csettingdlg.h"
-#include "settings/ui/setting_ids.h"
+#include "resources/ids.h"
 #include "tests/settings/settings_test_files.h"
 #include "tests/support/when_modal.h"
 

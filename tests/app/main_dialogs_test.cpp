@@ -1,0 +1,189 @@
+// The main window's dialog commands offscreen: Threshold previews the selected library file
+// and applies the level to the picture in the view, Histogram shows the selected file,
+// Setting changes and stores the choices; the Pause button is drawn from its bitmaps.
+#include "app/capp.h"
+#include "app/cmaindlg.h"
+#include "controls/cflatbutton.h"
+#include "controls/cplainbitmapbutton.h"
+#include "controls/resource_image.h"
+#include "image/ui/chistogramdlg.h"
+#include "image/ui/cthresholddlg.h"
+#include "measure/ui/cimageview.h"
+#include "resources/ids.h"
+#include "resources/lensora_resources.h"
+#include "settings/measure_settings.h"
+#include "settings/settings_store.h"
+#include "settings/text_lookup.h"
+#include "settings/ui/csettingdlg.h"
+#include "tests/image_ui/dialog_fixtures.h"
+#include "tests/support/when_modal.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class MainDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        InitLensoraResources();
+        CApp::SetDialogColours();
+        QVERIFY(m_dir.isValid());
+        m_startFolder = QDir::currentPath();
+        // Picture A, opened in the view at start-up ("TEST.JPG" in the current folder): a gray
+        // ramp. Picture B, selected in the library: one colour.
+        QVERIFY(WriteBmp(m_dir.filePath(QStringLiteral("a.bmp")), 256, 16,
+                         [](int x, int) { return Rgb(x, x, x); }));
+        CPicture a(QFile::encodeName(m_dir.filePath(QStringLiteral("a.bmp"))).constData(),
+                   PICTURE_TYPE_BMP);
+        QVERIFY(a.Save(QFile::encodeName(m_dir.filePath(QStringLiteral("TEST.JPG"))).constData(),
+                       PICTURE_TYPE_JPG));
+        m_pictureB = m_dir.filePath(QStringLiteral("b.bmp"));
+        QVERIFY(WriteBmp(m_pictureB, 8, 8, [](int, int) { return Rgb(10, 200, 30); }));
+    }
+    void init()
+    {
+        SetSettingsStorePath(m_dir.filePath(QStringLiteral("registry-%1.ini").arg(++m_run)));
+        SetLabelFontPath(m_dir.filePath(QStringLiteral("Measurefont-%1.ini").arg(m_run)));
+        g_settings = MeasureSettings{};
+        g_langFile.clear();
+    }
+    void cleanup() { QDir::setCurrent(m_startFolder); }
+
+    void thresholdPreviewsTheSelectedFileAndAppliesToTheView()
+    {
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        CMainDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        CImageView* view = dlg.View();
+        QVERIFY(view != nullptr && view->m_pImage != nullptr);
+        QCOMPARE(view->m_pImage->GetBpp(), uint16_t(24));
+        dlg.SetCurrentPath(m_pictureB);
+
+        QString previewed;
+        bool previewHasPicture = false;
+        WhenModal<CThresholdDlg>([&](CThresholdDlg* threshold) {
+            previewed = threshold->m_path;
+            previewHasPicture = threshold->HasPicture();
+            auto* slider = qobject_cast<QSlider*>(threshold->Control(IDC_THRESHOLD_SLIDER));
+            for (int i = 0; i < 72; ++i)
+                QTest::keyClick(slider, Qt::Key_Right);  // 200
+            QTest::mouseClick(qobject_cast<QPushButton*>(threshold->Control(1)), Qt::LeftButton);
+        });
+        QVERIFY(dlg.OnCommand(ID_COLOUR_THRESHOLD));
+        QCOMPARE(previewed, m_pictureB);
+        QVERIFY(previewHasPicture);
+
+        // The view's picture, not B, became black and white at 200.
+        CPicture expected;
+        expected.Copy(*view->m_pOriginal, true);
+        QVERIFY(expected.Threshold(200));
+        const CPicture& shown = *view->m_pImage;
+        QCOMPARE(shown.GetBpp(), uint16_t(1));
+        QCOMPARE(shown.GetWidth(), 256);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(shown.GetBits()),
+                            int(shown.GetStride() * uint32_t(shown.GetHeight()))),
+                 QByteArray(reinterpret_cast<const char*>(expected.GetBits()),
+                            int(expected.GetStride() * uint32_t(expected.GetHeight()))));
+        // And the view paints it so.
+        const QImage painted = view->Document().Image();
+        QCOMPARE(painted.pixel(20, 8), qRgb(0, 0, 0));
+        QCOMPARE(painted.pixel(240, 8), qRgb(255, 255, 255));
+    }
+
+    void thresholdCancelledOrWithoutAPictureChangesNothing()
+    {
+        // Cancel.
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        {
+            CMainDlg dlg;
+            QVERIFY(dlg.OnInitDialog());
+            dlg.SetCurrentPath(m_pictureB);
+            WhenModal<CThresholdDlg>([](CThresholdDlg* threshold) {
+                QTest::mouseClick(qobject_cast<QPushButton*>(threshold->Control(2)),
+                                  Qt::LeftButton);
+            });
+            QVERIFY(dlg.OnCommand(ID_COLOUR_THRESHOLD));
+            QCOMPARE(dlg.View()->m_pImage->GetBpp(), uint16_t(24));
+        }
+        // No picture in the view (no "TEST.JPG" here), a clip selected: OK does nothing.
+        QTemporaryDir empty;
+        QVERIFY(QDir::setCurrent(empty.path()));
+        CMainDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        QCOMPARE(dlg.View()->m_pImage, nullptr);
+        dlg.SetCurrentPath(m_dir.filePath(QStringLiteral("clip.avi")));
+        bool hadPicture = true;
+        WhenModal<CThresholdDlg>([&](CThresholdDlg* threshold) {
+            hadPicture = threshold->HasPicture();
+            QTest::mouseClick(qobject_cast<QPushButton*>(threshold->Control(1)), Qt::LeftButton);
+        });
+        QVERIFY(dlg.OnCommand(ID_COLOUR_THRESHOLD));
+        QVERIFY(!hadPicture);
+        QCOMPARE(dlg.View()->m_pImage, nullptr);
+    }
+
+    void histogramOfTheSelectedFile()
+    {
+        CMainDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        dlg.SetCurrentPath(m_pictureB);
+        QString shownPath;
+        int32_t maxCount = 0;
+        WhenModal<CHistogramDlg>([&](CHistogramDlg* histogram) {
+            shownPath = histogram->m_path;
+            QTRY_VERIFY(histogram->MaxCount() != 0);
+            maxCount = histogram->MaxCount();
+            QTest::keyClick(histogram, Qt::Key_Escape);
+        });
+        QVERIFY(dlg.OnCommand(ID_COLOUR_HISTOGRAM));
+        QCOMPARE(shownPath, m_pictureB);
+        QCOMPARE(maxCount, 64);
+    }
+
+    void settingStoresTheUnitAndStartsFromWidthTwo()
+    {
+        CMainDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        g_settings.lineWidth = 3;
+        WhenModal<CSettingDlg>([](CSettingDlg* setting) {
+            auto* mil = qobject_cast<QCheckBox*>(setting->Control(IDC_UNIT_MIL));
+            QTest::mouseClick(mil, Qt::LeftButton, {}, QPoint(6, mil->height() / 2));
+            QTest::mouseClick(qobject_cast<QPushButton*>(setting->Control(1)), Qt::LeftButton);
+        });
+        QVERIFY(dlg.OnCommand(ID_MEASURE_SETTING));
+        QCOMPARE(g_settings.lineWidth, 2);
+        QCOMPARE(g_settings.UnitText(), std::u16string_view(u"mil"));
+        g_settings.SetUnit(u"mm");
+        ReadUnitSettings();
+        QCOMPARE(g_settings.UnitText(), std::u16string_view(u"mil"));
+    }
+
+    void pauseButtonShowsItsBitmap()
+    {
+        CMainDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        auto* pause = qobject_cast<CPlainBitmapButton*>(dlg.Control(IDC_PAUSE));
+        QVERIFY(pause != nullptr);
+        QVERIFY(!pause->isVisible());
+        QVERIFY(!pause->IsLatched());
+        QCOMPARE(pause->CurrentBitmap().toImage(),
+                 LoadResourceImage(ResourceKind::Bitmap, 229).toImage());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_startFolder;
+    QString m_pictureB;
+    int m_run = 0;
+};
+
+QTEST_MAIN(MainDialogsTest)
+#include "main_dialogs_test.moc"
