@@ -1,8 +1,8 @@
 #include "image/ui/chistogramdlg.h"
 
+#include "app/dialog_units.h"
 #include "controls/button_styles.h"
 #include "controls/cflatbutton.h"
-#include "app/dialog_units.h"
 #include "controls/system_colours.h"
 #include "image/histogram_scale.h"
 #include "image/ui/dialog_picture.h"
