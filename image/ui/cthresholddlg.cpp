@@ -74,6 +74,9 @@ CThresholdDlg::CThresholdDlg(QWidget* parent) : QDialog(parent)
     auto* ok = Place(new QPushButton(QStringLiteral("OK"), this), 1, kOkButton, base);
     ok->setDefault(true);
     auto* cancel = Place(new QPushButton(QStringLiteral("Cancel"), this), 2, kCancelButton, base);
+    // The number follows every change of the slider; the preview is repainted on release.
+    connect(m_slider, &QSlider::valueChanged, this, &CThresholdDlg::TakeLevel);
+    connect(m_slider, &QSlider::sliderReleased, this, &CThresholdDlg::OnReleasedCapture);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -98,9 +101,6 @@ bool CThresholdDlg::OnInitDialog()
     m_slider->setRange(0, 255);
     m_slider->setValue(m_level);
     m_levelText->setText(QString::number(uint32_t(m_level)));
-    // The number follows every change of the slider; the preview is repainted on release.
-    connect(m_slider, &QSlider::valueChanged, this, &CThresholdDlg::TakeLevel);
-    connect(m_slider, &QSlider::sliderReleased, this, &CThresholdDlg::OnReleasedCapture);
 
     setWindowTitle(LookUpText(QStringLiteral("Black-Write Image"), kTextCapacity,
                               QStringLiteral("Black-Write Image")));

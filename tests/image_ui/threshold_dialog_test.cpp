@@ -157,6 +157,13 @@ private slots:
         QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QCOMPARE(dlg->m_level, 128);
+
+        // The number still follows the slider when it is moved.
+        auto moved = Open(path);
+        Slider(moved)->setFocus();
+        QTest::keyClick(Slider(moved), Qt::Key_Right);
+        QCOMPARE(Number(moved), QStringLiteral("1"));
+        QCOMPARE(moved->m_level, 1);
     }
 
 private:
