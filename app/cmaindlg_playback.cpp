@@ -19,12 +19,14 @@ void CMainDlg::CreatePlaybackFeature()
     const struct {
         QPushButton* button;
         int id;
-    } faces[] = {{m_btnPlay, IDC_PLAY},   {m_btnPause, IDC_PAUSE}, {m_btnStop, IDC_STOP},
-                 {m_btnFirst, IDC_FIRST}, {m_btnBack, IDC_BACK},   {m_btnForward, IDC_FORWARD},
-                 {m_btnLast, IDC_LAST}};
+        const char* name;
+    } faces[] = {{m_btnPlay, IDC_PLAY, "Play"},      {m_btnPause, IDC_PAUSE, "Pause"},
+                 {m_btnStop, IDC_STOP, "Stop"},      {m_btnFirst, IDC_FIRST, "|<"},
+                 {m_btnBack, IDC_BACK, "<<"},        {m_btnForward, IDC_FORWARD, ">>"},
+                 {m_btnLast, IDC_LAST, ">|"}};
     for (const auto& face : faces) {
         // The face text stays the button's name for assistive technology.
-        face.button->setAccessibleName(face.button->text());
+        face.button->setAccessibleName(QString::fromLatin1(face.name));
         face.button->setText(QString());
         face.button->setIcon(QIcon(QStringLiteral(":/icons/player/%1.svg").arg(face.id)));
         face.button->setIconSize(QSize(30, 30));

@@ -353,6 +353,15 @@ private slots:
         QVERIFY(dlg.OnInitDialog());
         // Save As is routed to its question for a file name, answered here with Cancel.
         dlg.Picture()->SetPathQuestion([](QWidget*) { return QString(); });
+        // The commands with a dialog of their own (settings, threshold, histogram, messages)
+        // are routed to it; each is closed as it appears.
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                modal->reject();
+        });
+        closer.start();
         for (int id : dlg.ToolBar()->Entries()) {
             if (id == 0)
                 continue;
@@ -420,9 +429,13 @@ private slots:
         QVERIFY(line->isChecked());
         QTest::mouseClick(dlg.ToolBar()->widgetForAction(line), Qt::LeftButton);
         QVERIFY(line->isChecked());
-        QTest::mouseClick(dlg.ToolBar()->widgetForAction(dlg.ToolBar()->Action(ID_MEASURE_ARC)),
-                          Qt::LeftButton);
-        QVERIFY(!dlg.ToolBar()->Action(ID_MEASURE_ARC)->isChecked());
+        // A tool button runs its tool command: the tool buttons are released (a checked state
+        // stays) and its own is pressed.
+        QAction* arc = dlg.ToolBar()->Action(ID_MEASURE_ARC);
+        QTest::mouseClick(dlg.ToolBar()->widgetForAction(arc), Qt::LeftButton);
+        QVERIFY(arc->isChecked());
+        dlg.ToolBar()->SetState(ID_MEASURE_ARC, TBSTATE_ENABLED);
+        QVERIFY(!arc->isChecked());
         dlg.ToolBar()->SetState(ID_MEASURE_LINE, TBSTATE_ENABLED);
         QVERIFY(!line->isChecked());
         QVERIFY(!dlg.ToolBar()->SetState(ID_LANGUAGE_KOREAN, TBSTATE_ENABLED));
