@@ -241,6 +241,7 @@ void CMainDlg::WireControls()
     connect(m_tree, &QTreeWidget::customContextMenuRequested, this,
             [this] { OnNotify(IDC_TREE, NM_RCLICK); });
     WireLibrary();
+    WireMeasure();
     // The slider reports the user's moves only, with the slider action.
     connect(m_slider, &QSlider::actionTriggered, this, [this](int action) {
         m_currentMessage = {WM_HSCROLL, static_cast<quintptr>(action), 0};

@@ -16,6 +16,7 @@
 #include <memory>
 #include <span>
 
+class CCalibrationControls;
 class CCardImport;
 class CImageView;
 class CLibraryTree;
@@ -120,6 +121,7 @@ public:
     // The library tree (control 1000) and the thumbnail box (control 1001); null before the
     // start-up made the controls.
     CLibraryTree* Tree() const { return m_library; }
+    CCalibrationControls* Calibration() const { return m_calibration; }
     CThumbnailBox* Thumbnail() const { return m_thumbnail; }
     // The clip playback: player, position timer, slider and first frame (created at start-up).
     CPlayerControls* Playback() const { return m_playback.get(); }
@@ -220,6 +222,10 @@ private:
     void OnHistogram();
     void OnSetting();
     // measure: calibration and the ten tools.
+    void WireMeasure();
+    // Before every tool command: the calibration factor of edit 1006 or the magnification of
+    // edit 1004 comes into force; 0 (and a message) when there is neither.
+    int ToolPrecondition();
     void OnMeasureCalibration();
     void OnClearCalibration();
     void OnScaleEditChange();
@@ -310,6 +316,7 @@ private:
     QFrame* m_viewFrame = nullptr;     // 1002, under the picture view
     QLineEdit* m_scaleEdit = nullptr;  // 1004, hidden, the fallback scale "60"
     QLineEdit* m_calibEdit = nullptr;  // 1006, read-only, the calibration value
+    CCalibrationControls* m_calibration = nullptr;  // over 1004 and 1006
 
     QWidget* m_client = nullptr;
     CPictureFeature* m_picture = nullptr;

@@ -9,18 +9,3 @@ void CMainDlg::OnThreshold() {}
 void CMainDlg::OnHistogram() {}
 void CMainDlg::OnSetting() {}
 
-// measure (app/cmaindlg_measure.cpp): calibration and the ten tools.
-void CMainDlg::OnMeasureCalibration() {}
-void CMainDlg::OnClearCalibration() {}
-void CMainDlg::OnScaleEditChange() {}
-void CMainDlg::StoreCalibration() {}
-void CMainDlg::OnMeasureLine() {}
-void CMainDlg::OnMeasureContinuousLine() {}
-void CMainDlg::OnMeasureDotLine() {}
-void CMainDlg::OnMeasureRadiusCircle() {}
-void CMainDlg::OnMeasureDiameterCircle() {}
-void CMainDlg::OnMeasureThreePointCircle() {}
-void CMainDlg::OnMeasureArc() {}
-void CMainDlg::OnMeasurePolygon() {}
-void CMainDlg::OnMeasureThreePointAngle() {}
-void CMainDlg::OnMeasureFourPointAngle() {}

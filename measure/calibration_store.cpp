@@ -12,6 +12,7 @@
 #include <cmath>
 
 double g_calibrationFactor = 0.0;
+double g_enteredDistance = 0.0;
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 // The calibration factor in force (divisor of every length); 0 when there is none.
 extern double g_calibrationFactor;
+// The distance last entered in the calibration dialog, in the unit of the settings.
+extern double g_enteredDistance;
 
 // The number of a picture file, as the camera numbers its pictures: of the file name's part
 // before its last ".", the last four characters without leading "0"s, read as a decimal number

@@ -107,6 +107,7 @@ const RequiredKey kRequiredKeys[] = {
     {"EnterDigital", "Please enter digital!", kTextLimit},
     {"Processing", "Being processed,Please wait...", kTextLimit},
     {"EnterRate", "Please input the zoomIn scale!", kTextLimit},
+    {"ClearCalibrationFailed", "The calibration data could not be cleared.", kTextLimit},
     {"SureOpen", "Save changes to...", kTextLimit},
     {"CopyFileTip", "Copying data from the camera to the computer, Please wait...", kTextLimit},
     // "n of m" files of a camera import, in status pane 3.

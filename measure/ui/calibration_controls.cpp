@@ -1,0 +1,75 @@
+#include "measure/ui/calibration_controls.h"
+
+#include "library/ui/cmessagedlg.h"
+#include "measure/calibration_store.h"
+#include "measure/number_text.h"
+#include "measure/ui/cimageview.h"
+#include "settings/text_lookup.h"
+
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace {
+
+// The number at the start of an edit's text when it can divide lengths: finite and above 0;
+// anything else (no number, 0, negative, "inf", "nan") counts as 0.
+double UsableNumber(const QLineEdit* edit)
+{
+    const double value = LeadingNumber(edit->text());
+    return std::isfinite(value) && value > 0 ? value : 0.0;
+}
+
+} // namespace
+
+CCalibrationControls::CCalibrationControls(QLineEdit* magnification, QLineEdit* factor,
+                                           QWidget* owner)
+    : QObject(owner), m_magnification(magnification), m_factor(factor), m_owner(owner)
+{
+}
+
+int CCalibrationControls::ToolPrecondition(CImageView* view)
+{
+    if (const double factor = UsableNumber(m_factor); factor != 0.0) {
+        g_calibrationFactor = factor;
+        return 1;
+    }
+    const double magnification = UsableNumber(m_magnification);
+    if (magnification == 0.0) {
+        Tell(QStringLiteral("EnterRate"), QStringLiteral("Please input the zoomIn scale!"));
+        return 0;
+    }
+    if (view)
+        view->m_magnification = magnification;
+    return 1;
+}
+
+bool CCalibrationControls::StoreCalibration(const QString& storePath, const QString& calibKey,
+                                            CImageView* view)
+{
+    m_factor->setText(FormatCalibrationFactor(g_calibrationFactor));
+    ToolPrecondition(view);
+    return StoreCalibrationFactor(storePath, calibKey, g_calibrationFactor);
+}
+
+void CCalibrationControls::OnMagnificationChanged(const QString& storePath)
+{
+    const QString text = m_magnification->text();
+    if (text.isEmpty())
+        return;
+    m_factor->setText(StoredCalibrationOf(storePath, text));
+}
+
+void CCalibrationControls::ClearCalibrationData(const QString& storePath)
+{
+    if (!ClearCalibrationStore(storePath))
+        Tell(QStringLiteral("ClearCalibrationFailed"),
+             QStringLiteral("The calibration data could not be cleared."));
+}
+
+void CCalibrationControls::Tell(const QString& key, const QString& defaultText)
+{
+    CMessageDlg message(CMessageDlg::IDD_OK, m_owner);
+    message.m_text = LookUpText(key, kTextCapacity, defaultText);
+    message.DoModal();
+}

@@ -1,0 +1,41 @@
+// The main window's calibration feature: the magnification in the hidden edit 1004, the
+// calibration factor shown in the read-only edit 1006, the check before a tool starts, and
+// storing, finding and clearing factors in the calibration store file.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class CImageView;
+class QLineEdit;
+class QWidget;
+
+class CCalibrationControls : public QObject {
+    Q_OBJECT
+public:
+    // magnification: edit 1004; factor: edit 1006; owner: the window the messages belong to.
+    // The edits stay the owner's.
+    CCalibrationControls(QLineEdit* magnification, QLineEdit* factor, QWidget* owner);
+
+    // Before a tool starts: a calibration factor in edit 1006 (a finite number above 0 at the
+    // start of its text) becomes g_calibrationFactor; else the magnification of edit 1004 becomes
+    // the view's m_magnification (view may be null); else "Please input the zoomIn scale!" and 0.
+    // 1 when the tool may start.
+    int ToolPrecondition(CImageView* view);
+    // After a calibration (WM_APP_CALIBRATED): edit 1006 shows g_calibrationFactor with one
+    // decimal, ToolPrecondition takes that value back, and the store at storePath keeps it
+    // under calibKey. False when the store could not be written (the factor stays in force).
+    bool StoreCalibration(const QString& storePath, const QString& calibKey, CImageView* view);
+    // Edit 1004 changed: edit 1006 shows the factor stored under its text, or nothing.
+    void OnMagnificationChanged(const QString& storePath);
+    // Empties the store; edit 1006 and the factor in force stay. A store that cannot be
+    // emptied (missing, a folder, read-only) is reported and left as it was.
+    void ClearCalibrationData(const QString& storePath);
+
+private:
+    void Tell(const QString& key, const QString& defaultText);
+
+    QLineEdit* m_magnification;
+    QLineEdit* m_factor;
+    QWidget* m_owner;
+};

@@ -1,0 +1,126 @@
+// Calibration in the main window offscreen: the posted calibration message shows and stores
+// the factor, the magnification edit looks its factor up, Clear Calibration empties the store.
+#include "tests/app/test_window.h"
+
+#include "app/app_globals.h"
+#include "library/ui/cmessagedlg.h"
+#include "measure/calibration_store.h"
+#include "measure/measure_list.h"
+#include "platform/posted_message.h"
+#include "resources/ids.h"
+#include "resources/lensora_resources.h"
+#include "settings/settings_store.h"
+#include "settings/text_lookup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class MeasureWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_store;
+    int m_run = 0;
+    std::unique_ptr<TestDlg> m_dlg;
+
+    QLineEdit* Edit(int id) const { return qobject_cast<QLineEdit*>(m_dlg->Control(id)); }
+
+private slots:
+    void initTestCase() { InitLensoraResources(); }
+
+    void init()
+    {
+        QVERIFY(m_store.isValid());
+        SetSettingsStorePath(m_store.filePath(QStringLiteral("registry-%1.ini").arg(++m_run)));
+        g_langFile.clear();
+        g_calibrationFactor = 0.0;
+        m_dlg = std::make_unique<TestDlg>();
+        QVERIFY(m_dlg->OnInitDialog());
+        QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+        QFile::remove(g_calibrationIniPath);
+    }
+
+    void cleanup()
+    {
+        m_dlg.reset();
+        g_measurements.Clear();
+        g_undoneMeasurements.Clear();
+        g_calibrationFactor = 0.0;
+    }
+
+    void calibratedMessageShowsAndStoresTheFactor()
+    {
+        QVERIFY(WriteBytes(g_calibrationIniPath, "[0]\r\n0=5.0\r\n[9]\r\n9=1.0\r\n"));
+        g_calibrationFactor = 2366.66;
+        PostAppMessage(m_dlg.get(), WM_APP_CALIBRATED);
+        QTRY_COMPARE(Edit(IDC_CALIBRATION_EDIT)->text(), QStringLiteral("2366.7"));
+        QCOMPARE(g_calibrationFactor, 2366.7);
+        QCOMPARE(ReadBytes(g_calibrationIniPath),
+                 QByteArray("[0]\r\n0=2366.7\r\n[9]\r\n9=1.0\r\n")); // key "0" at start
+    }
+
+    void magnificationEditLooksUpItsFactor()
+    {
+        QVERIFY(WriteBytes(g_calibrationIniPath, "[60]\r\n60=12.5\r\n"));
+        Edit(IDC_SCALE_EDIT)->setText(QStringLiteral("6"));
+        QCOMPARE(Edit(IDC_CALIBRATION_EDIT)->text(), QString());
+        Edit(IDC_SCALE_EDIT)->setText(QStringLiteral("60"));
+        QCOMPARE(Edit(IDC_CALIBRATION_EDIT)->text(), QStringLiteral("12.5"));
+    }
+
+    void clearCalibrationEmptiesTheStoreOnly()
+    {
+        QVERIFY(WriteBytes(g_calibrationIniPath, "[60]\r\n60=12.5\r\n"));
+        Edit(IDC_CALIBRATION_EDIT)->setText(QStringLiteral("12.5"));
+        g_calibrationFactor = 12.5;
+        QVERIFY(m_dlg->OnCommand(ID_MEASURE_CLEAR_CALIBRATION));
+        QCOMPARE(ReadBytes(g_calibrationIniPath), QByteArray());
+        QCOMPARE(Edit(IDC_CALIBRATION_EDIT)->text(), QStringLiteral("12.5"));
+        QCOMPARE(g_calibrationFactor, 12.5);
+
+        // Nothing to clear: the message, and no file is made.
+        QVERIFY(QFile::remove(g_calibrationIniPath));
+        QString shown;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&shown] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* message = qobject_cast<CMessageDlg*>(widget);
+                if (message && message->isVisible()) {
+                    shown = message->TextControl()->toPlainText();
+                    message->done(CMessageDlg::IDOK);
+                }
+            }
+        });
+        closer.start(5);
+        QVERIFY(m_dlg->OnCommand(ID_MEASURE_CLEAR_CALIBRATION));
+        QCOMPARE(shown, QStringLiteral("The calibration data could not be cleared."));
+        QVERIFY(!QFileInfo::exists(g_calibrationIniPath));
+    }
+};
+
+QTEST_MAIN(MeasureWindowTest)
+#include "measure_window_test.moc"
