@@ -107,7 +107,10 @@ bool StoreCalibrationFactor(const QString& storePath, const QString& calibKey, d
 
 bool ClearCalibrationStore(const QString& storePath)
 {
-    if (!QFileInfo::exists(storePath) || !CIniText::MayReplace(storePath))
+    const QFileInfo info(storePath);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (!CIniText::MayReplace(storePath))
         return false;
     return WriteFileAtomically(storePath, QByteArray());
 }

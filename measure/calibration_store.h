@@ -37,6 +37,7 @@ QString FormatCalibrationFactor(double factor);
 // created. Returns false when the store cannot be read or written; the file is then unchanged.
 bool StoreCalibrationFactor(const QString& storePath, const QString& calibKey, double factor);
 
-// Empties the store (atomically). False when the file does not exist, is a folder, is read-only
-// or cannot be written; it is then left as it was.
+// Empties the store (atomically). A store that does not exist holds nothing and stays absent
+// (true). False when it is a folder, is read-only or cannot be written; it is then left as it
+// was.
 bool ClearCalibrationStore(const QString& storePath);

@@ -28,8 +28,8 @@ public:
     bool StoreCalibration(const QString& storePath, const QString& calibKey, CImageView* view);
     // Edit 1004 changed: edit 1006 shows the factor stored under its text, or nothing.
     void OnMagnificationChanged(const QString& storePath);
-    // Empties the store; edit 1006 and the factor in force stay. A store that cannot be
-    // emptied (missing, a folder, read-only) is reported and left as it was.
+    // Empties the store; edit 1006 and the factor in force stay. A missing store stays missing;
+    // one that cannot be emptied (a folder, read-only) is reported and left as it was.
     void ClearCalibrationData(const QString& storePath);
 
 private:

@@ -13,6 +13,7 @@
 #include "settings/text_lookup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -102,8 +103,9 @@ private slots:
         QCOMPARE(Edit(IDC_CALIBRATION_EDIT)->text(), QStringLiteral("12.5"));
         QCOMPARE(g_calibrationFactor, 12.5);
 
-        // Nothing to clear: the message, and no file is made.
+        // A folder in the store's place cannot be cleared: the message, and it stays.
         QVERIFY(QFile::remove(g_calibrationIniPath));
+        QVERIFY(QDir().mkpath(g_calibrationIniPath));
         QString shown;
         QTimer closer;
         connect(&closer, &QTimer::timeout, this, [&shown] {
@@ -118,7 +120,8 @@ private slots:
         closer.start(5);
         QVERIFY(m_dlg->OnCommand(ID_MEASURE_CLEAR_CALIBRATION));
         QCOMPARE(shown, QStringLiteral("The calibration data could not be cleared."));
-        QVERIFY(!QFileInfo::exists(g_calibrationIniPath));
+        QVERIFY(QFileInfo(g_calibrationIniPath).isDir());
+        QVERIFY(QDir(g_calibrationIniPath).removeRecursively());
     }
 };
 

@@ -318,12 +318,21 @@ private slots:
         QCOMPARE(g_calibrationFactor, 99.0);
         QVERIFY(answerer.messages.isEmpty());
 
-        // A store that is not there cannot be cleared: said so, and none is made.
+        // A store that is not there holds nothing: no message, and none is made.
         QVERIFY(QFile::remove(Store()));
+        controls.ClearCalibrationData(Store());
+        QVERIFY(answerer.messages.isEmpty());
+        QVERIFY(!QFileInfo::exists(Store()));
+
+        // A read-only store cannot be cleared: said so, and its bytes stay.
+        WriteAll(Store(), "[4]\r\n4=2.0\r\n");
+        QVERIFY(QFile::setPermissions(Store(), QFile::ReadOwner | QFile::ReadGroup));
         controls.ClearCalibrationData(Store());
         QCOMPARE(answerer.messages,
                  QStringList{QStringLiteral("The calibration data could not be cleared.")});
-        QVERIFY(!QFileInfo::exists(Store()));
+        QCOMPARE(ReadAll(Store()), QByteArray("[4]\r\n4=2.0\r\n"));
+        QVERIFY(QFile::setPermissions(Store(), QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::remove(Store()));
 
         // A read-only store keeps its bytes; the calibration stays in force.
         WriteAll(Store(), "[5]\r\n5=1.0\r\n");

@@ -186,7 +186,7 @@ TEST_F(CalibrationStoreTest, StoreThatCannotBeWrittenLeavesTheFileWhole)
 
 TEST_F(CalibrationStoreTest, ClearEmptiesTheStore)
 {
-    EXPECT_FALSE(ClearCalibrationStore(StorePath())); // missing: nothing is created
+    EXPECT_TRUE(ClearCalibrationStore(StorePath())); // missing: nothing to clear, none made
     EXPECT_FALSE(QFileInfo::exists(StorePath()));
     WriteAll(StorePath(), "[60]\r\n60=1.0\r\n");
     EXPECT_TRUE(ClearCalibrationStore(StorePath()));
