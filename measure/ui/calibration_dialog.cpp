@@ -3,13 +3,7 @@
 #include "app/dialog_units.h"
 #include "library/ui/cmessagedlg.h"
 #include "measure/calibration_store.h"
-#include "measure/measure_geometry.h"
-#include "measure/measure_item.h"
-#include "measure/measure_labels.h"
 #include "measure/number_text.h"
-#include "measure/ui/cimageview.h"
-#include "platform/posted_message.h"
-#include "resources/ids.h"
 #include "settings/measure_settings.h"
 #include "settings/text_lookup.h"
 
@@ -127,29 +121,4 @@ QPushButton* CCalibrationDlg::Button(int id) const
 void CCalibrationDlg::reject()
 {
     done(IDCANCEL);
-}
-
-void CalibrateLine(CImageView& view, CMeasureItem& item, QPoint p1, QPoint p2)
-{
-    const double s = PixelDistance(p1, p2);
-    const double M = view.m_unitScale;
-    view.setEnabled(false);
-    {
-        CCalibrationDlg dialog(s * M * 10.0, view.window());
-        if (dialog.DoModal() == CCalibrationDlg::IDOK) {
-            view.m_divisor = s * M * 10.0 / g_enteredDistance;
-            g_calibrationFactor = view.m_divisor;
-            PostAppMessage(view.window(), WM_APP_CALIBRATED);
-        }
-    }
-    view.m_calibrating = 0;
-    view.setEnabled(true);
-    const std::u16string_view unit = g_settings.UnitText();
-    const QString label = LineLabel(p1, p2, M, view.m_divisor, g_settings.decimals,
-                                    QStringView(unit.data(), qsizetype(unit.size())));
-    if (item.labels.isEmpty())
-        item.labels.append(label);
-    else
-        item.labels.first() = label;
-    view.update();
 }

@@ -1,12 +1,9 @@
 // Calibration against a known distance: the dialog that asks for the real length of the line
-// just measured, and the calibration step of the line tool around it.
+// just measured (the view's Calibrate runs it).
 #pragma once
 
 #include <QDialog>
-#include <QPoint>
 
-class CImageView;
-class CMeasureItem;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -54,11 +51,3 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
 };
-
-// The line tool's second press in calibration mode, after the line item (from window point p1
-// to p2) was stored with an empty label: the view is disabled while the dialog asks for the
-// distance. OK sets the view's divisor and g_calibrationFactor to s * M * 10 / distance and posts
-// WM_APP_CALIBRATED to the view's top-level window. In every case calibration mode ends, the
-// view is enabled again and the item's label becomes the line's length with the divisor in force
-// (after OK, the entered distance); the view repaints.
-void CalibrateLine(CImageView& view, CMeasureItem& item, QPoint p1, QPoint p2);

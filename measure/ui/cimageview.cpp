@@ -6,6 +6,7 @@
 #include "measure/measure_geometry.h"
 #include "measure/measure_list.h"
 #include "measure/number_text.h"
+#include "measure/ui/calibration_dialog.h"
 #include "measure/ui/measure_painter.h"
 #include "measure/ui/measure_tool.h"
 #include "measure/view_transform.h"
@@ -396,6 +397,7 @@ void CImageView::Calibrate(double s)
 {
     setEnabled(false);
     double distance = 0.0;
+    m_calibrationLength = s * m_unitScale * 10.0;
     if (AskCalibrationDistance(distance) && distance != 0.0) {
         m_divisor = s * m_unitScale * 10.0 / distance;
         g_calibrationFactor = m_divisor;
@@ -564,8 +566,11 @@ void CImageView::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
-bool CImageView::AskCalibrationDistance(double& /*distance*/)
+bool CImageView::AskCalibrationDistance(double& distance)
 {
-    // The calibration dialog asks the distance; this view has none and cancels.
-    return false;
+    CCalibrationDlg dialog(m_calibrationLength, window());
+    if (dialog.DoModal() != CCalibrationDlg::IDOK)
+        return false;
+    distance = g_enteredDistance;
+    return true;
 }

@@ -149,8 +149,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
     // Asks the real length of the calibration line in the settings' unit; false when the user
-    // cancels. The calibration dialog.
+    // cancels. The calibration dialog (CCalibrationDlg), which takes only a distance that gives
+    // a sound factor for the line being calibrated (m_calibrationLength).
     virtual bool AskCalibrationDistance(double& distance);
+    // While Calibrate asks: the line's length s x m_unitScale x 10, before the divisor.
+    double m_calibrationLength = 0.0;
 
     // Draws the chain in progress and the stored measurements into painter: picture point p at
     // (trunc(scale * p.x - offset.x), trunc(scale * p.y - offset.y)); pens, fonts and label

@@ -215,11 +215,11 @@ private slots:
                                               {QString()}, g_settings));
         {
             DialogAnswerer answerer;
-            answerer.calibration = [](CCalibrationDlg& dialog) {
-                QVERIFY(!dialog.parentWidget() || dialog.parentWidget()->isWindow());
+            answerer.calibration = [&window](CCalibrationDlg& dialog) {
+                QCOMPARE(dialog.parentWidget(), static_cast<QWidget*>(&window));
                 QTest::mouseClick(dialog.Button(CCalibrationDlg::IDCANCEL), Qt::LeftButton);
             };
-            CalibrateLine(*view, *g_measurements.Last(), {0, 0}, {300, 0});
+            view->Calibrate(300.0);
         }
         QCOMPARE(g_calibrationFactor, 0.0);
         QCOMPARE(view->m_calibrating, 0);
@@ -241,7 +241,7 @@ private slots:
                 dialog.DistanceEdit()->setText(QStringLiteral("1.5"));
                 QTest::mouseClick(dialog.Button(CCalibrationDlg::IDOK), Qt::LeftButton);
             };
-            CalibrateLine(*view, *g_measurements.Last(), {0, 0}, {300, 0});
+            view->Calibrate(300.0);
         }
         QVERIFY(disabledWhileAsking);
         QCOMPARE(g_calibrationFactor, 300 * M * 10 / 1.5);
