@@ -30,7 +30,8 @@ constexpr unsigned long kRetryMs = 50;
 QString HandOverSocketPath(const QString& name)
 {
     const QString path = RuntimeDir() + QLatin1Char('/') + name + QStringLiteral(".socket");
-    if (QFile::encodeName(path).size() < kMaxSocketPathBytes)
+    // With UserAccessOption Qt first listens at a temporary "<path>XXXXXX/s": 8 bytes more.
+    if (QFile::encodeName(path).size() + 8 < kMaxSocketPathBytes)
         return path;
     // Too long for a local socket address: a short name in the temporary folder made of the
     // user id and a digest of the long path, so that each user and runtime folder has its own.
