@@ -48,6 +48,12 @@ void ReadUnitSettings();
 // Clears g_settings.labelFont, then fills it from section "FONT", key "LOGFONT" of the label
 // font file when that entry is well formed.
 void ReadLabelFont();
+// Everything the measurements are drawn and labelled with, in this order: line width, line
+// type, line colour, text colour, label font, unit and decimals, label font size. The window
+// calls it once at start-up; from then on g_settings holds the user's choices, each written
+// through to the store when made, so a choice the store could not take holds until the program
+// ends instead of being read back over.
+void ReadMeasureSettings();
 
 // Write from g_settings.
 bool WriteLineWidth();

@@ -8,9 +8,11 @@
 #include "controls/resource_image.h"
 #include "image/ui/chistogramdlg.h"
 #include "image/ui/cthresholddlg.h"
+#include "measure/measure_list.h"
 #include "measure/ui/cimageview.h"
 #include "resources/ids.h"
 #include "resources/lensora_resources.h"
+#include "settings/log_font_qt.h"
 #include "settings/measure_settings.h"
 #include "settings/settings_store.h"
 #include "settings/text_lookup.h"
@@ -19,6 +21,10 @@
 #include "tests/support/when_modal.h"
 
 #include <QCheckBox>
+#include <QFont>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QWindow>
 #include <QDir>
 #include <QPushButton>
 #include <QSlider>
@@ -164,6 +170,60 @@ private slots:
         g_settings.SetUnit(u"mm");
         ReadUnitSettings();
         QCOMPARE(g_settings.UnitText(), std::u16string_view(u"mil"));
+    }
+
+    // The pen, unit, decimals and label font chosen before a restart are the ones the next
+    // start measures with.
+    void choicesAreKeptForTheNextStart()
+    {
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        {
+            CMainDlg dlg;
+            QVERIFY(dlg.OnInitDialog());
+            WhenModal<CSettingDlg>([](CSettingDlg* setting) {
+                for (int id : {IDC_DOT_LINE, IDC_UNIT_CM, IDC_DECIMALS_4}) {
+                    auto* box = qobject_cast<QCheckBox*>(setting->Control(id));
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+                }
+                auto* width = qobject_cast<QLineEdit*>(setting->Control(IDC_LINE_WIDTH));
+                width->selectAll();
+                QTest::keyClicks(width, QStringLiteral("1"));
+                QTest::mouseClick(qobject_cast<QPushButton*>(setting->Control(1)), Qt::LeftButton);
+            });
+            QVERIFY(dlg.OnCommand(ID_MEASURE_SETTING));
+            // As the font chooser confirms a bold 24-pixel face.
+            QFont bold(QStringLiteral("DejaVu Sans"));
+            bold.setPixelSize(24);
+            bold.setBold(true);
+            g_settings.labelFont = LogFontFromFont(bold);
+            QVERIFY(SaveLabelFont());
+        }
+        g_settings = MeasureSettings{};
+
+        CMainDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        CImageView* view = dlg.View();
+        QVERIFY(view != nullptr && view->m_pImage != nullptr);
+        QVERIFY(dlg.OnCommand(ID_MEASURE_LINE));
+        QWindow* window = dlg.windowHandle();
+        for (QPoint p : {QPoint(10, 8), QPoint(110, 8), QPoint(60, 4)}) {
+            QTest::mouseMove(window, view->mapTo(&dlg, p));
+            QTest::mousePress(window, Qt::LeftButton, {}, view->mapTo(&dlg, p));
+            QTest::mouseRelease(window, Qt::LeftButton, {}, view->mapTo(&dlg, p));
+        }
+        QCOMPARE(g_measurements.Count(), 1);
+        const CMeasureItem& line = g_measurements.At(0);
+        QCOMPARE(line.labels.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^L:[0-9]+\\.[0-9]{4}cm$"))
+                     .match(line.labels[0]).hasMatch(),
+                 qPrintable(line.labels[0]));
+        QCOMPARE(line.penStyle, int(kPenDot));
+        QCOMPARE(line.penWidth, 1);
+        QCOMPARE(line.font.lfHeight, -24);
+        QCOMPARE(line.font.lfWeight, 700);
+        QCOMPARE(g_settings.fontSize, 24);
+        g_measurements.Clear();
     }
 
     void pauseButtonShowsItsBitmap()
