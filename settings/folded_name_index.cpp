@@ -34,3 +34,13 @@ void CFoldedNameIndex::Place(qsizetype position)
         slot = (slot + 1) & mask;
     m_slots[slot] = position;
 }
+
+void CFoldedNameIndex::Reserve(size_t count)
+{
+    m_hashes.reserve(count);
+    size_t slotCount = std::max<size_t>(16, m_slots.size());
+    while (count * 2 > slotCount)
+        slotCount *= 2;
+    if (slotCount != m_slots.size())
+        Rehash(slotCount);
+}

@@ -27,6 +27,8 @@ public:
     // Adds the next position (0, 1, 2, ... in order), a name not yet in the index.
     void Add(size_t hash);
     void Clear();
+    // Makes room for count positions in all, so that adding up to them allocates nothing.
+    void Reserve(size_t count);
 
 private:
     void Place(qsizetype position);

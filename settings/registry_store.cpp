@@ -3,7 +3,12 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -22,7 +27,14 @@ size_t FoldedHash(QStringView name)
         hash ^= c;
         hash *= 1099511628211ull;
     };
-    for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t* const units = name.utf16();
+    qsizetype i = 0;
+    // Plain ASCII names (the usual ones) take the short way.
+    for (; i < name.size() && units[i] < 0x80; ++i) {
+        const char16_t u = units[i];
+        mix(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
+    }
+    for (; i < name.size(); ++i) {
         const QChar c = name[i];
         if (c.unicode() < 0x80) {
             const char16_t u = c.unicode();
@@ -121,60 +133,112 @@ std::optional<QString> SzText(const QByteArray& data)
     return text;
 }
 
+// The units as a text; an empty one is empty, not null.
+QString UnitsText(const std::vector<char16_t>& units)
+{
+    static constexpr char16_t kNone[1] = {0};
+    const char16_t* start = units.empty() ? kNone : units.data();
+    return QString(reinterpret_cast<const QChar*>(start), static_cast<qsizetype>(units.size()));
+}
+
+// Value of each ASCII character as a hexadecimal digit, -1 for non-digits.
+constexpr std::array<int8_t, 128> kHexDigits = [] {
+    std::array<int8_t, 128> table{};
+    for (int c = 0; c < 128; ++c)
+        table[static_cast<size_t>(c)] = c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
+                                        : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
+                                        : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
+                                                               : int8_t{-1};
+    return table;
+}();
+
+// Reads one value line of the store. Char is char for a line of ASCII bytes taken straight
+// from the file, char16_t for a line decoded from UTF-8; both read the same text alike.
+template <typename Char>
 class LineParser {
 public:
-    explicit LineParser(QStringView line) : m_line(line) {}
+    using View = std::basic_string_view<Char>;
+    // units: scratch space for quoted texts, kept by the caller across lines.
+    LineParser(View line, std::vector<char16_t>& units) : m_line(line), m_units(units) {}
 
     bool AtEnd() const { return m_pos >= m_line.size(); }
-    bool Take(std::u16string_view literal)
+    size_t Left() const { return m_line.size() - m_pos; }
+    // literal: ASCII.
+    bool Take(std::string_view literal)
     {
-        if (m_line.size() - m_pos < static_cast<qsizetype>(literal.size()))
+        if (Left() < literal.size())
             return false;
         for (size_t i = 0; i < literal.size(); ++i) {
-            if (m_line[m_pos + static_cast<qsizetype>(i)].unicode() != literal[i])
+            if (Unit(m_line[m_pos + i]) != static_cast<char16_t>(literal[i]))
                 return false;
         }
-        m_pos += static_cast<qsizetype>(literal.size());
+        m_pos += literal.size();
         return true;
     }
-    std::optional<QString> Quoted()
+    // A quoted text, then read by Text() and ForEachUnit(). False when it is malformed.
+    bool Quoted()
     {
-        if (!Take(u"\""))
-            return std::nullopt;
-        // Most texts hold no escape: one copy up to the closing quote.
-        qsizetype end = m_pos;
-        while (end < m_line.size() && m_line[end] != QLatin1Char('"') &&
-               m_line[end] != QLatin1Char('\\'))
+        m_units.clear();
+        m_plain = {};
+        if (!Take("\""))
+            return false;
+        // Most texts hold no escape: they are read in place.
+        size_t end = m_pos;
+        while (end < m_line.size() && m_line[end] != Char('"') && m_line[end] != Char('\\'))
             ++end;
-        if (end < m_line.size() && m_line[end] == QLatin1Char('"')) {
-            QString text = m_line.mid(m_pos, end - m_pos).toString();
+        if (end < m_line.size() && m_line[end] == Char('"')) {
+            m_plain = m_line.substr(m_pos, end - m_pos);
+            m_inPlace = true;
             m_pos = end + 1;
-            return text;
+            return true;
         }
-        QString text;
+        m_inPlace = false;
         while (m_pos < m_line.size()) {
-            const QChar c = m_line[m_pos++];
-            if (c == QLatin1Char('"'))
-                return text;
-            if (c != QLatin1Char('\\')) {
-                text.append(c);
+            const char16_t c = Unit(m_line[m_pos++]);
+            if (c == u'"')
+                return true;
+            if (c != u'\\') {
+                m_units.push_back(c);
                 continue;
             }
             if (m_pos >= m_line.size())
-                return std::nullopt;
-            const QChar escaped = m_line[m_pos++];
-            if (escaped == QLatin1Char('\\') || escaped == QLatin1Char('"')) {
-                text.append(escaped);
-            } else if (escaped == QLatin1Char('u')) {
+                return false;
+            const char16_t escaped = Unit(m_line[m_pos++]);
+            if (escaped == u'\\' || escaped == u'"') {
+                m_units.push_back(escaped);
+            } else if (escaped == u'u') {
                 const std::optional<uint32_t> unit = Hex(4, 4);
                 if (!unit)
-                    return std::nullopt;
-                text.append(QChar(static_cast<char16_t>(*unit)));
+                    return false;
+                m_units.push_back(static_cast<char16_t>(*unit));
             } else {
-                return std::nullopt;
+                return false;
             }
         }
-        return std::nullopt;
+        return false;
+    }
+    // The last quoted text; an empty one is empty, not null.
+    QString Text() const
+    {
+        if (!m_inPlace)
+            return UnitsText(m_units);
+        const auto size = static_cast<qsizetype>(m_plain.size());
+        if constexpr (std::is_same_v<Char, char>)
+            return QString::fromLatin1(m_plain.data() != nullptr ? m_plain.data() : "", size);
+        else
+            return QStringView(m_plain.data() != nullptr ? m_plain.data() : u"", size).toString();
+    }
+    size_t TextSize() const { return m_inPlace ? m_plain.size() : m_units.size(); }
+    template <typename Sink>
+    void ForEachUnit(Sink&& sink) const
+    {
+        if (m_inPlace) {
+            for (Char c : m_plain)
+                sink(Unit(c));
+        } else {
+            for (char16_t c : m_units)
+                sink(c);
+        }
     }
     // minDigits to maxDigits hexadecimal digits.
     std::optional<uint32_t> Hex(int minDigits, int maxDigits)
@@ -182,7 +246,8 @@ public:
         uint32_t value = 0;
         int digits = 0;
         while (digits < maxDigits && m_pos < m_line.size()) {
-            const int d = HexDigitValue(m_line[m_pos]);
+            const char16_t u = Unit(m_line[m_pos]);
+            const int d = u < 0x80 ? kHexDigits[u] : -1;
             if (d < 0)
                 break;
             value = value * 16 + static_cast<uint32_t>(d);
@@ -197,9 +262,9 @@ public:
     {
         qsizetype value = 0;
         int digits = 0;
-        while (m_pos < m_line.size() && m_line[m_pos].unicode() >= u'0' &&
-               m_line[m_pos].unicode() <= u'9') {
-            value = value * 10 + (m_line[m_pos].unicode() - u'0');
+        while (m_pos < m_line.size() && Unit(m_line[m_pos]) >= u'0' &&
+               Unit(m_line[m_pos]) <= u'9') {
+            value = value * 10 + (Unit(m_line[m_pos]) - u'0');
             if (value > maxValue)
                 return std::nullopt;
             ++digits;
@@ -211,73 +276,126 @@ public:
     }
 
 private:
-    QStringView m_line;
-    qsizetype m_pos = 0;
+    static char16_t Unit(Char c) { return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(c)); }
+
+    View m_line;
+    std::vector<char16_t>& m_units;  // the last quoted text when it held an escape
+    View m_plain;                    // the last quoted text when it held none
+    bool m_inPlace = false;
+    size_t m_pos = 0;
 };
 
-std::optional<RegistryValue> ParseValueLine(QStringView line)
+
+// A value line (trimmed) into value; false when it is malformed.
+template <typename Char>
+bool ParseValueLine(std::basic_string_view<Char> line, std::vector<char16_t>& units,
+                    RegistryValue& value)
 {
-    LineParser p(line);
-    RegistryValue value;
-    std::optional<QString> name = p.Quoted();
-    if (!name || !p.Take(u"="))
-        return std::nullopt;
-    value.name = std::move(*name);
-    if (p.Take(u"dword:")) {
+    LineParser<Char> p(line, units);
+    if (!p.Quoted() || !p.Take("="))
+        return false;
+    value.name = p.Text();
+    if (p.Take("dword:")) {
         const std::optional<uint32_t> number = p.Hex(8, 8);
         if (!number)
-            return std::nullopt;
+            return false;
         value.type = kRegDword;
         const char bytes[4] = {static_cast<char>(*number & 0xFF),
                                static_cast<char>((*number >> 8) & 0xFF),
                                static_cast<char>((*number >> 16) & 0xFF),
                                static_cast<char>(*number >> 24)};
         value.data = QByteArray(bytes, 4);
-    } else if (p.Take(u"sz(")) {
+    } else if (p.Take("sz(")) {
         const std::optional<qsizetype> size = p.Decimal(kMaxRegistryValueBytes);
-        if (!size || !p.Take(u"):"))
-            return std::nullopt;
-        const std::optional<QString> text = p.Quoted();
-        if (!text || text->size() * 2 > *size)
-            return std::nullopt;
+        if (!size || !p.Take("):") || !p.Quoted())
+            return false;
+        if (static_cast<qsizetype>(p.TextSize()) * 2 > *size)
+            return false;
         value.type = kRegSz;
-        value.data.reserve(*size);
-        for (QChar c : *text) {
-            value.data.append(static_cast<char>(c.unicode() & 0xFF));
-            value.data.append(static_cast<char>(c.unicode() >> 8));
-        }
-        value.data.append(*size - value.data.size(), '\0');
-    } else if (p.Take(u"hex(")) {
+        value.data = QByteArray(*size, '\0');
+        char* out = value.data.data();
+        p.ForEachUnit([&out](char16_t c) {
+            *out++ = static_cast<char>(c & 0xFF);
+            *out++ = static_cast<char>(c >> 8);
+        });
+    } else if (p.Take("hex(")) {
         const std::optional<uint32_t> type = p.Hex(1, 8);
-        if (!type || !p.Take(u"):"))
-            return std::nullopt;
+        if (!type || !p.Take("):"))
+            return false;
         value.type = *type;
+        // "bb" and ",bb" for each byte: at most (left + 1) / 3 of them.
+        const size_t most = std::min<size_t>((p.Left() + 1) / 3, kMaxRegistryValueBytes);
+        value.data = QByteArray(static_cast<qsizetype>(most), Qt::Uninitialized);
+        char* const first = value.data.data();
+        char* out = first;
         while (!p.AtEnd()) {
-            if (!value.data.isEmpty() && !p.Take(u","))
-                return std::nullopt;
+            if (out != first && !p.Take(","))
+                return false;
             const std::optional<uint32_t> byte = p.Hex(2, 2);
-            if (!byte || value.data.size() >= kMaxRegistryValueBytes)
-                return std::nullopt;
-            value.data.append(static_cast<char>(*byte));
+            if (!byte || out - first >= kMaxRegistryValueBytes)
+                return false;
+            *out++ = static_cast<char>(*byte);
         }
+        value.data.truncate(out - first);
     } else {
-        return std::nullopt;
+        return false;
     }
-    if (!p.AtEnd())
-        return std::nullopt;
-    return value;
+    return p.AtEnd();
 }
 
-QStringView TrimLine(QStringView line)
+// The line without leading blanks and tabs and without trailing blanks, tabs and returns.
+template <typename Char>
+std::basic_string_view<Char> TrimLine(std::basic_string_view<Char> line)
 {
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && (line[begin] == QLatin1Char(' ') || line[begin] == QLatin1Char('\t')))
+    size_t begin = 0;
+    size_t end = line.size();
+    while (begin < end && (line[begin] == Char(' ') || line[begin] == Char('\t')))
         ++begin;
-    while (end > begin && (line[end - 1] == QLatin1Char(' ') || line[end - 1] == QLatin1Char('\t') ||
-                           line[end - 1] == QLatin1Char('\r')))
+    while (end > begin && (line[end - 1] == Char(' ') || line[end - 1] == Char('\t') ||
+                           line[end - 1] == Char('\r')))
         --end;
-    return line.mid(begin, end - begin);
+    return line.substr(begin, end - begin);
+}
+
+// Position of the first byte at or after from that is not ASCII, or bytes.size().
+qsizetype NextNonAscii(QByteArrayView bytes, qsizetype from)
+{
+    const char* const data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = from;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0)
+            break;
+    }
+    while (i < size && static_cast<uint8_t>(data[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+// Number of lines from the line starting at from up to the next section line that may be value
+// lines (they start with a quote, after blanks); an upper bound of the values that follow.
+size_t ValueLinesAhead(QByteArrayView bytes, qsizetype from)
+{
+    const char* const data = bytes.data();
+    const qsizetype size = bytes.size();
+    size_t count = 0;
+    qsizetype pos = from;
+    while (pos < size) {
+        while (pos < size && (data[pos] == ' ' || data[pos] == '\t'))
+            ++pos;
+        if (pos >= size || data[pos] == '[')
+            break;
+        if (data[pos] == '"')
+            ++count;
+        const auto* found =
+            static_cast<const char*>(std::memchr(data + pos, '\n', static_cast<size_t>(size - pos)));
+        if (found == nullptr)
+            break;
+        pos = found - data + 1;
+    }
+    return count;
 }
 
 } // namespace
@@ -362,6 +480,13 @@ void CRegistryStore::DeleteKey(QStringView path)
         RebuildIndex();
 }
 
+void CRegistryStore::ReserveValues(qsizetype keyIndex, size_t more)
+{
+    std::vector<RegistryValue>& values = m_keys[static_cast<size_t>(keyIndex)].values;
+    values.reserve(values.size() + more);
+    m_valueIndex[static_cast<size_t>(keyIndex)].Reserve(values.size() + more);
+}
+
 qsizetype CRegistryStore::ValueIndex(qsizetype keyIndex, QStringView name, size_t hash) const
 {
     const std::vector<RegistryValue>& values = m_keys[static_cast<size_t>(keyIndex)].values;
@@ -370,7 +495,7 @@ qsizetype CRegistryStore::ValueIndex(qsizetype keyIndex, QStringView name, size_
     });
 }
 
-void CRegistryStore::SetValueAt(qsizetype keyIndex, RegistryValue value)
+void CRegistryStore::SetValueAt(qsizetype keyIndex, RegistryValue&& value)
 {
     std::vector<RegistryValue>& values = m_keys[static_cast<size_t>(keyIndex)].values;
     const size_t hash = FoldedHash(value.name);
@@ -393,7 +518,8 @@ bool CRegistryStore::SetValue(QStringView keyPath, QStringView name, uint32_t ty
     qsizetype index = KeyIndex(keyPath);
     if (index < 0)
         index = AddKey(keyPath);
-    SetValueAt(index, RegistryValue{name.toString(), type, data});
+    RegistryValue value{name.toString(), type, data};
+    SetValueAt(index, std::move(value));
     return true;
 }
 
@@ -448,50 +574,80 @@ QByteArray CRegistryStore::ToText() const
 
 std::optional<CRegistryStore> CRegistryStore::FromText(QByteArrayView bytes)
 {
-    // Lines are decoded one at a time into one buffer (a line feed never lies inside a UTF-8
-    // sequence), so that the file is never held twice. A byte order mark is dropped at the
-    // start of the file only.
+    // Lines of ASCII bytes (most, usually all) are read as they stand; a line holding any other
+    // byte is decoded from UTF-8 on its own into one buffer (a line feed never lies inside a
+    // UTF-8 sequence), so that the file is never held twice. A byte order mark is dropped at
+    // the start of the file only.
     QStringDecoder firstLine(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QStringDecoder laterLines(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
                                                           QStringConverter::Flag::ConvertInitialBom);
     std::vector<QChar> buffer;
+    std::vector<char16_t> units;
+    RegistryValue value;
 
     CRegistryStore store;
     qsizetype currentKey = -1; // none before the first section
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        qsizetype lf = bytes.indexOf('\n', pos);
-        if (lf < 0)
-            lf = bytes.size();
-        const QByteArrayView lineBytes = bytes.sliced(pos, lf - pos);
-        QStringDecoder& decoder = pos == 0 ? firstLine : laterLines;
+    qsizetype pos = 0;         // start of the line after the one being read
+    // False when the line is malformed.
+    const auto readLine = [&]<typename Char>(std::basic_string_view<Char> line) {
+        if (line.empty() || line.front() == Char(';'))
+            return true;
+        if (line.front() == Char('[')) {
+            QString ascii;
+            QStringView section;
+            if constexpr (std::is_same_v<Char, char>) {
+                ascii = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+                section = ascii;
+            } else {
+                section = QStringView(line.data(), static_cast<qsizetype>(line.size()));
+            }
+            if (section.back() != QLatin1Char(']') || section.size() < 2)
+                return false;
+            const QStringView inner = section.mid(1, section.size() - 2);
+            if (!inner.startsWith(kRootPrefix, Qt::CaseInsensitive))
+                return false;
+            const QStringView path = inner.mid(kRootPrefix.size());
+            if (!IsValidKeyPath(path))
+                return false;
+            currentKey = store.KeyIndex(path);
+            if (currentKey < 0)
+                currentKey = store.AddKey(path);
+            store.ReserveValues(currentKey, ValueLinesAhead(bytes, pos));
+            return true;
+        }
+        if (!ParseValueLine(line, units, value) || currentKey < 0)
+            return false;
+        // A name given twice keeps its first place and its last data.
+        store.SetValueAt(currentKey, std::move(value));
+        return true;
+    };
+
+    const char* const data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype nonAscii = NextNonAscii(bytes, 0);
+    while (pos < size) {
+        const auto* found = static_cast<const char*>(
+            std::memchr(data + pos, '\n', static_cast<size_t>(size - pos)));
+        const qsizetype lf = found != nullptr ? found - data : size;
+        const qsizetype start = pos;
         pos = lf + 1;
+        if (nonAscii >= lf) {
+            const std::string_view line(data + start, static_cast<size_t>(lf - start));
+            if (!readLine(TrimLine(line)))
+                return std::nullopt;
+            continue;
+        }
+        const QByteArrayView lineBytes = bytes.sliced(start, lf - start);
+        QStringDecoder& decoder = start == 0 ? firstLine : laterLines;
         buffer.resize(static_cast<size_t>(decoder.requiredSpace(lineBytes.size())));
         QChar* const end = decoder.appendToBuffer(buffer.data(), lineBytes);
         if (decoder.hasError())
             return std::nullopt;
-        const QStringView line = TrimLine(QStringView(buffer.data(), end));
-        if (line.isEmpty() || line.front() == QLatin1Char(';'))
-            continue;
-        if (line.front() == QLatin1Char('[')) {
-            if (line.back() != QLatin1Char(']') || line.size() < 2)
-                return std::nullopt;
-            const QStringView inner = line.mid(1, line.size() - 2);
-            if (!inner.startsWith(kRootPrefix, Qt::CaseInsensitive))
-                return std::nullopt;
-            const QStringView path = inner.mid(kRootPrefix.size());
-            if (!IsValidKeyPath(path))
-                return std::nullopt;
-            currentKey = store.KeyIndex(path);
-            if (currentKey < 0)
-                currentKey = store.AddKey(path);
-            continue;
-        }
-        std::optional<RegistryValue> value = ParseValueLine(line);
-        if (!value || currentKey < 0)
+        const std::u16string_view line(reinterpret_cast<const char16_t*>(buffer.data()),
+                                       static_cast<size_t>(end - buffer.data()));
+        if (!readLine(TrimLine(line)))
             return std::nullopt;
-        // A name given twice keeps its first place and its last data.
-        store.SetValueAt(currentKey, std::move(*value));
+        nonAscii = NextNonAscii(bytes, std::min(pos, size));
     }
     return store;
 }

@@ -82,7 +82,9 @@ private:
     qsizetype AddKey(QStringView path);
     // Index in the key's values of the value named name (whose FoldedHash is hash), or -1.
     qsizetype ValueIndex(qsizetype keyIndex, QStringView name, size_t hash) const;
-    void SetValueAt(qsizetype keyIndex, RegistryValue value);
+    void SetValueAt(qsizetype keyIndex, RegistryValue&& value);
+    // Makes room for more values in the key without moving its values or index again.
+    void ReserveValues(qsizetype keyIndex, size_t more);
     void RebuildIndex();
 
     std::vector<RegistryKey> m_keys;
