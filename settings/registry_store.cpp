@@ -325,8 +325,10 @@ bool ParseValueLine(std::basic_string_view<Char> line, std::vector<char16_t>& un
         value.type = *type;
         // "bb" and ",bb" for each byte: at most (left + 1) / 3 of them.
         const size_t most = std::min<size_t>((p.Left() + 1) / 3, kMaxRegistryValueBytes);
-        value.data = QByteArray(static_cast<qsizetype>(most), Qt::Uninitialized);
-        char* const first = value.data.data();
+        // No bytes at all make a null array, as a value set without data holds.
+        value.data = most == 0 ? QByteArray()
+                               : QByteArray(static_cast<qsizetype>(most), Qt::Uninitialized);
+        char* const first = most == 0 ? nullptr : value.data.data();
         char* out = first;
         while (!p.AtEnd()) {
             if (out != first && !p.Take(","))
