@@ -4,11 +4,11 @@
 #include "playback/gst_setup.h"
 #include "playback/media_time.h"
 #include "playback/player_event.h"
+#include "playback/sample_image.h"
 #include "playback/video_target.h"
 #include "resources/ids.h"
 
 #include <gst/app/gstappsink.h>
-#include <gst/video/video.h>
 
 #include <QMetaObject>
 
@@ -63,8 +63,8 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
             graph->prerolled = true;
             graph->settled.notify_all();
         }
-        return GST_BUS_DROP;
-    default: return GST_BUS_DROP;
+        return DropMessage(message);
+    default: return DropMessage(message);
     }
     std::lock_guard lock(graph->mutex);
     if (code == EC_ERRORABORT) {
@@ -73,7 +73,7 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
     }
     graph->events.push_back(code);
     PostAppMessage(graph->notify, WM_PLAYER_EVENT);
-    return GST_BUS_DROP;
+    return DropMessage(message);
 }
 
 // Streaming thread: keep the newest frame and ask the user-interface thread to show it.
@@ -98,38 +98,6 @@ GstFlowReturn OnFrame(GstAppSink* sink, gpointer data, bool preroll)
 
 GstFlowReturn OnPreroll(GstAppSink* sink, gpointer data) { return OnFrame(sink, data, true); }
 GstFlowReturn OnSample(GstAppSink* sink, gpointer data) { return OnFrame(sink, data, false); }
-
-struct MappedFrame {
-    GstVideoFrame frame;
-};
-
-void UnmapFrame(void* data)
-{
-    auto* mapped = static_cast<MappedFrame*>(data);
-    gst_video_frame_unmap(&mapped->frame);
-    delete mapped;
-}
-
-// A QImage over the sample's pixels (no copy); it keeps the buffer until the image goes.
-QImage ImageOfSample(GstSample* sample)
-{
-    GstVideoInfo info;
-    GstCaps* caps = gst_sample_get_caps(sample);
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    if (caps == nullptr || buffer == nullptr || !gst_video_info_from_caps(&info, caps)
-        || GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx)
-        return {};
-    auto* mapped = new MappedFrame;
-    if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
-        delete mapped;
-        return {};
-    }
-    const GstVideoFrame& frame = mapped->frame;
-    return QImage(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                  GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
-                  GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32, UnmapFrame,
-                  mapped);
-}
 
 GstElement* MakeVideoSink(CMediaPlayer::Graph* graph)
 {

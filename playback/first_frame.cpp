@@ -51,7 +51,7 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
         reader->done = reader->done || done;
         reader->settled.notify_all();
     }
-    return GST_BUS_DROP;
+    return DropMessage(message);
 }
 
 // Links src into a new chain of elements (first to last) added to the pipeline.

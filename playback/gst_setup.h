@@ -1,5 +1,5 @@
-// Internal to playback/: GStreamer start-up and the sinks the player and the first-frame
-// reader share. Not included by code outside this folder.
+// GStreamer start-up and the sinks the player and the first-frame reader share. Internal to
+// the GStreamer code (playback/, camera/); no other folder includes it.
 #pragma once
 
 #include <gst/gst.h>
@@ -9,6 +9,14 @@
 
 // Initialises GStreamer once per process; false when it cannot start.
 bool EnsureGStreamer();
+
+// The end of a bus sync handler that drops the message: the handler owns a message it drops,
+// and one kept would keep its source element, and so the whole pipeline, alive.
+inline GstBusSyncReply DropMessage(GstMessage* message)
+{
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
 
 // The file URI of a local path; empty when the path cannot be expressed as one.
 QByteArray FileUri(const QString& path);
