@@ -109,6 +109,9 @@ bool CreateFromHBITMAP(CPicture& picture, const QImage& image)
     } else if (image.depth() == 8) {
         bpp = 8;
         source = image.convertToFormat(QImage::Format_Grayscale8);
+    } else if (image.format() == QImage::Format_BGR888) {
+        // Already the picture's byte order (a live camera frame): rows are copied as they are.
+        source = image;
     } else {
         source = image.convertToFormat(QImage::Format_RGB32);
     }
@@ -131,6 +134,10 @@ bool CreateFromHBITMAP(CPicture& picture, const QImage& image)
         uint8_t* out = picture.GetBits(uint32_t(height - 1 - y));
         if (bpp <= 8) {
             std::memcpy(out, in, rowBytes);
+            continue;
+        }
+        if (source.format() == QImage::Format_BGR888) {
+            std::memcpy(out, in, size_t(width) * 3);
             continue;
         }
         const auto* rgb = reinterpret_cast<const QRgb*>(in);

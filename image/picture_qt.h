@@ -19,7 +19,8 @@ int Draw(const CPicture& picture, QPainter* painter, const QRect& rect);
 
 // Makes `picture` a copy of the image: 1-bit images become 1-bit pictures with the image's two
 // colours, indexed and gray 8-bit images 8-bit pictures with their palette, everything else
-// (screen images of 16, 24 or 32 bits) a 24-bit picture; type 0. The old content is released
+// (screen images of 16, 24 or 32 bits) a 24-bit picture (BGR888 images row by row, without a
+// conversion); type 0. The old content is released
 // first. False with "GetDIBits failed" for a null image, false with Create's message when the
 // picture cannot be made.
 bool CreateFromHBITMAP(CPicture& picture, const QImage& image);

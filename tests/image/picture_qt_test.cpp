@@ -111,6 +111,7 @@ private slots:
         QTest::newRow("RGB32") << int(QImage::Format_RGB32) << 24;
         QTest::newRow("ARGB32") << int(QImage::Format_ARGB32) << 24;
         QTest::newRow("RGB888") << int(QImage::Format_RGB888) << 24;
+        QTest::newRow("BGR888") << int(QImage::Format_BGR888) << 24;
         QTest::newRow("RGB16") << int(QImage::Format_RGB16) << 24;
         QTest::newRow("Indexed8") << int(QImage::Format_Indexed8) << 8;
         QTest::newRow("Grayscale8") << int(QImage::Format_Grayscale8) << 8;
