@@ -1,11 +1,14 @@
 // CDeviceMonitorSource: the system's video capture devices through GStreamer's device monitor
-// (class "Video/Source"); its added and removed messages are delivered on the user-interface
-// thread as DeviceAdded and DeviceRemoved.
+// (class "Video/Source"). Its added and removed messages are delivered on the user-interface
+// thread as DeviceAdded and DeviceRemoved. A device's id is its device node where it has one
+// ("/dev/video0"), otherwise its name.
 #pragma once
 
 #include "camera/camera_source.h"
 
 #include <memory>
+
+typedef struct _GstDevice GstDevice;
 
 class CDeviceMonitorSource : public CCameraSource {
     Q_OBJECT
@@ -18,11 +21,14 @@ public:
     std::vector<CameraDevice> Devices() const override;
     GstElement* MakeElement(const QString& deviceId) const override;
 
+    // The monitor and the devices it listed (device_monitor_source.cpp).
     struct Monitor;
 
 private:
-    void OnAdded(void* device);     // a GstDevice reference, taken over
-    void OnRemoved(void* device);   // a GstDevice reference, taken over
+    // User-interface thread; each takes over one reference of the device. Add announces the
+    // device when `announce`.
+    void Add(GstDevice* device, bool announce);
+    void Remove(GstDevice* device);
 
     std::unique_ptr<Monitor> m_monitor;
 };

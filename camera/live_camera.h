@@ -19,6 +19,7 @@
 #include <memory>
 
 class CCameraSource;
+class QTimer;
 
 class CLiveCamera : public QObject {
     Q_OBJECT
@@ -31,11 +32,12 @@ public:
     // first frame arrives or the pipeline fails. On failure *reasonKey (when given) names the
     // reason and nothing is left running.
     bool Start(const CameraDevice& device, const CameraMode& mode, QString* reasonKey);
-    // Stops the pipeline and frees the device; idempotent.
+    // Stops the pipeline and frees the device; idempotent. A Lost not yet emitted is dropped.
     void Stop();
     bool IsRunning() const;
 
-    // A copy of the newest frame, QImage::Format_BGR888, null before the first frame of a run.
+    // A copy of the newest frame, QImage::Format_BGR888; null before the first frame of the
+    // last Start. The last frame stays after the pipeline stops.
     QImage LatestFrame() const;
     // Frames that reached the camera since the last Start.
     quint64 FramesReceived() const;
@@ -50,17 +52,24 @@ signals:
     // "CameraBusy", "CameraNoSize") while running. The pipeline is already stopped.
     void Lost(const QString& reasonKey);
 
-private:
+public:
+    // The pipeline and what its threads share with the user-interface thread.
     struct Run;
+
+private:
+    void DeliverFrame(quint64 generation);
     void HandleFailure(quint64 generation);
     void HandleDeviceRemoved(const QString& deviceId);
-    void FinishLost(const QString& reasonKey);
+    void TearDown();
 
     CCameraSource& m_source;
     std::unique_ptr<Run> m_run;
     CameraDevice m_device;
     CameraMode m_mode;
     quint64 m_generation = 0;
-    bool m_lostPending = false;   // failed while running; waiting to learn whether it was removed
-    class QTimer* m_lostTimer = nullptr;
+    // After a pipeline failure while the device is still listed: waits briefly for its removal
+    // to be announced, so an unplugged camera is reported as removed.
+    QTimer* m_lostTimer = nullptr;
+    QImage m_lastFrame;
+    quint64 m_lastFrames = 0;
 };

@@ -16,6 +16,7 @@ enum class TestDeviceKind {
     Working,            // streams the pattern
     Busy,               // fails to start as a device in use by another program does
     NoConvertibleSize,  // streams only Bayer frames; offers no mode (modes stay empty)
+    Jpeg,               // streams the pattern as Motion-JPEG frames, as webcams do at large sizes
 };
 
 class CTestPatternSource : public CCameraSource {
@@ -35,16 +36,20 @@ public:
     // error on the pipeline's bus), then DeviceRemoved follows (queued) while watching. False
     // for an unknown id.
     bool RemoveDevice(const QString& id);
-    // Buffers every element made for the device has produced so far.
+    // Frames every element made for the device has produced so far.
     quint64 FramesProduced(const QString& id) const;
+    // Elements made for the device that still exist (0 once every pipeline let it go).
+    int ElementsAlive(const QString& id) const;
 
     bool Start() override;
     void Stop() override;
     std::vector<CameraDevice> Devices() const override;
     GstElement* MakeElement(const QString& deviceId) const override;
 
-private:
+    // A device and the elements made for it (test_pattern_source.cpp).
     struct Device;
+
+private:
     std::vector<std::shared_ptr<Device>> m_devices;
     int m_nextId = 1;
     bool m_watching = false;
