@@ -6,6 +6,8 @@
 #include "settings/private_profile.h"
 #include "settings/registry_file.h"
 
+#include <QSet>
+
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
@@ -24,6 +26,16 @@ constexpr qsizetype kUnitWriteBytes = 12;
 
 QString g_storePath;
 QString g_labelFontPath;
+// Values of the store whose last write failed, named key path + "\\" + value name, and whether
+// the last write of the label font record failed: for them g_settings holds newer choices than
+// the files.
+QSet<QString> g_unsaved;
+bool g_labelFontUnsaved = false;
+
+QString UnsavedName(const QString& keyPath, const QString& name)
+{
+    return keyPath + QLatin1Char('\\') + name;
+}
 
 struct NewValue {
     QString name;
@@ -68,13 +80,22 @@ bool WriteValues(const QString& keyPath, std::initializer_list<NewValue> values)
         return true;
     for (const NewValue& value : values)
         loaded.store.SetValue(keyPath, value.name, value.type, value.data);
-    return SaveRegistryFile(path, loaded);
+    const bool saved = SaveRegistryFile(path, loaded);
+    for (const NewValue& value : values) {
+        if (saved)
+            g_unsaved.remove(UnsavedName(keyPath, value.name));
+        else
+            g_unsaved.insert(UnsavedName(keyPath, value.name));
+    }
+    return saved;
 }
 
 // A REG_DWORD of 4 bytes; anything else leaves target unchanged.
 bool ReadDwordFrom(const CRegistryStore& store, const QString& keyPath, const QString& name,
                    uint32_t& target)
 {
+    if (g_unsaved.contains(UnsavedName(keyPath, name)))
+        return false;
     const RegistryValue* value = store.FindValue(keyPath, name);
     if (value == nullptr || value->type != kRegDword || value->data.size() != 4)
         return false;
@@ -96,6 +117,8 @@ void ReadDword(const QString& keyPath, const QString& name, Field& field)
 
 void ReadUnitFrom(const CRegistryStore& store)
 {
+    if (g_unsaved.contains(UnsavedName(kUnitsKey, QStringLiteral("unit"))))
+        return;
     const RegistryValue* value = store.FindValue(kUnitsKey, QStringLiteral("unit"));
     if (value == nullptr || value->type != kRegSz || value->data.size() > kUnitFieldBytes)
         return;
@@ -118,6 +141,7 @@ void ReadUnitFrom(const CRegistryStore& store)
 void SetSettingsStorePath(const QString& path)
 {
     g_storePath = path;
+    g_unsaved.clear();
 }
 
 QString SettingsStorePath()
@@ -130,6 +154,7 @@ QString SettingsStorePath()
 void SetLabelFontPath(const QString& path)
 {
     g_labelFontPath = path;
+    g_labelFontUnsaved = false;
 }
 
 QString LabelFontPath()
@@ -214,6 +239,8 @@ void ReadUnitSettings()
 
 void ReadLabelFont()
 {
+    if (g_labelFontUnsaved)
+        return;
     g_settings.labelFont = LogFontW{};
     std::array<uint8_t, kLogFontBytes> bytes{};
     if (ReadProfileStruct(LabelFontPath(), u"FONT", u"LOGFONT", bytes))
@@ -271,5 +298,6 @@ bool SaveLabelFont()
     const bool stored = WriteValues(kFontKey, {Dword(QStringLiteral("fontsize"),
                                                      static_cast<uint32_t>(g_settings.fontSize))});
     const std::array<uint8_t, kLogFontBytes> bytes = LogFontToBytes(g_settings.labelFont);
-    return WriteProfileStruct(LabelFontPath(), u"FONT", u"LOGFONT", bytes) && stored;
+    g_labelFontUnsaved = !WriteProfileStruct(LabelFontPath(), u"FONT", u"LOGFONT", bytes);
+    return !g_labelFontUnsaved && stored;
 }

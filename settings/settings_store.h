@@ -37,7 +37,9 @@ bool EnsureSettingsKey();
 void ReadLanguage(uint32_t& langId, uint32_t& subLangId);
 bool WriteLanguage(uint32_t primary, uint32_t sub);
 
-// Reads into g_settings.
+// Reads into g_settings. A value whose last write failed is not read back: the choice in
+// g_settings is newer than the store and holds until the program ends, or until a write of it
+// succeeds or the store's path is set again.
 void ReadLineWidth();
 void ReadLineType();
 void ReadLineColor();
@@ -46,7 +48,8 @@ void ReadFontSize();
 // "unit" (at most 64 bytes, 31 characters) then "decimal".
 void ReadUnitSettings();
 // Clears g_settings.labelFont, then fills it from section "FONT", key "LOGFONT" of the label
-// font file when that entry is well formed.
+// font file when that entry is well formed; does nothing while the last write of the record
+// failed (as above).
 void ReadLabelFont();
 // Everything the measurements are drawn and labelled with, in this order: line width, line
 // type, line colour, text colour, label font, unit and decimals, label font size. The window

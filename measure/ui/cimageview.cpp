@@ -14,6 +14,7 @@
 #include "resources/ids.h"
 #include "settings/log_font_qt.h"
 #include "settings/measure_settings.h"
+#include "settings/settings_store.h"
 #include "settings/text_lookup.h"
 
 #include <QColor>
@@ -88,6 +89,14 @@ CImageView::CImageView(QWidget* parent) : QWidget(parent)
                 [this, bar](int value) { OnScrollValue(bar, value); });
     }
     m_tipFont = CreateBoldFont(10, 18);
+    // Each opened picture measures with the pen, label and unit the store holds now; the
+    // settings dialog changes g_settings in between.
+    ReadLineWidth();
+    ReadLineType();
+    ReadLineColor();
+    ReadTextColor();
+    ReadLabelFont();
+    ReadUnitSettings();
 }
 
 CImageView::~CImageView()
@@ -104,6 +113,7 @@ bool CImageView::Create(QWidget* parent)
         QStringLiteral("CopyFileTip"), kTextCapacity,
         QStringLiteral("Copying data from the camera to the computer, Please wait..."));
     setGeometry(0, 0, m_width, m_height);
+    ReadFontSize();
     if (!m_document.Load(m_path))
         return false;
     m_pImage = m_document.Picture();

@@ -29,12 +29,15 @@ extern int g_copying;
 class CImageView : public QWidget {
     Q_OBJECT
 public:
+    // Reads the stored pen width, style and colour, label colour and font, unit and decimals
+    // into g_settings: a value the store lacks stays as it is, the label font record becomes
+    // all zero when its file holds none.
     explicit CImageView(QWidget* parent = nullptr);
     ~CImageView() override;
 
-    // Makes the view a child of parent at (0, 0) with size m_width x m_height and loads the
-    // picture at m_path. False when the picture cannot be loaded: the view then stays empty
-    // (grey, no picture, no copy, no bars).
+    // Reads the stored label font size into g_settings, makes the view a child of parent at
+    // (0, 0) with size m_width x m_height and loads the picture at m_path. False when the
+    // picture cannot be loaded: the view then stays empty (grey, no picture, no copy, no bars).
     bool Create(QWidget* parent);
 
     // The display ratio becomes ratio (g_zoom); the bars follow and the scroll offsets become

@@ -477,7 +477,19 @@ TEST_F(SettingsStore, AFullDiskFailsEveryWriteAndKeepsBothFilesWhole)
                                QStringLiteral("registry.ini")}));
     }
 
-    // The next start still finds the settings the user made.
+    // Until the program ends, reads keep the choices that could not be stored.
+    ReadLineWidth();
+    ReadLineType();
+    ReadUnitSettings();
+    ReadLabelFont();
+    EXPECT_EQ(g_settings.lineWidth, 7);
+    EXPECT_EQ(g_settings.lineType, 2);
+    EXPECT_EQ(g_settings.decimals, 1);
+    EXPECT_EQ(g_settings.labelFont, SampleFont(-40));
+
+    // The next start (which sets its paths afresh) still finds the settings the user made.
+    SetSettingsStorePath(m_storePath);
+    SetLabelFontPath(m_fontPath);
     g_settings = MeasureSettings{};
     ReadLineWidth();
     ReadLabelFont();
