@@ -115,6 +115,22 @@ void ReadDword(const QString& keyPath, const QString& name, Field& field)
         field = static_cast<Field>(number);
 }
 
+// The text of a REG_SZ up to its first terminator; empty for a missing value or another type.
+QString SzText(const RegistryValue* value)
+{
+    if (value == nullptr || value->type != kRegSz)
+        return {};
+    QString text;
+    for (qsizetype i = 0; i + 1 < value->data.size(); i += 2) {
+        const auto u = static_cast<char16_t>(static_cast<uint8_t>(value->data[i]) |
+                                             static_cast<uint8_t>(value->data[i + 1]) << 8);
+        if (u == 0)
+            break;
+        text.append(QChar(u));
+    }
+    return text;
+}
+
 void ReadUnitFrom(const CRegistryStore& store)
 {
     if (g_unsaved.contains(UnsavedName(kUnitsKey, QStringLiteral("unit"))))
@@ -300,4 +316,17 @@ bool SaveLabelFont()
     const std::array<uint8_t, kLogFontBytes> bytes = LogFontToBytes(g_settings.labelFont);
     g_labelFontUnsaved = !WriteProfileStruct(LabelFontPath(), u"FONT", u"LOGFONT", bytes);
     return !g_labelFontUnsaved && stored;
+}
+
+QString ReadLastCamera()
+{
+    const LoadedRegistry loaded = LoadRegistryFile(SettingsStorePath());
+    return SzText(loaded.store.FindValue(kProgramKey, QStringLiteral("LastCamera")));
+}
+
+bool WriteLastCamera(const QString& id)
+{
+    const std::u16string text = id.toStdU16String();
+    return WriteValues(kProgramKey,
+                       {NewValue{QStringLiteral("LastCamera"), kRegSz, SzBytes(text, 0)}});
 }

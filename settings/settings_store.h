@@ -10,6 +10,8 @@
 //                                  Linetype (REG_DWORD)
 //   SOFTWARE\Brevantix\LanguageID  LanID, SubLanIDD, SWITCH (REG_DWORD)
 //   SOFTWARE\Brevantix\Units       unit (REG_SZ), decimal (REG_DWORD)
+//   SOFTWARE\Brevantix             LastCamera (REG_SZ): the camera last shown live, written
+//                                  at its first use (not at the first start)
 #pragma once
 
 #include <QString>
@@ -57,6 +59,13 @@ void ReadLabelFont();
 // through to the store when made, so a choice the store could not take holds until the program
 // ends instead of being read back over.
 void ReadMeasureSettings();
+
+// "LastCamera": the id of the camera last shown live; empty when none is stored or the value
+// is not a REG_SZ.
+QString ReadLastCamera();
+// Stores id as "LastCamera" (nothing when the program key is missing); false when the file
+// could not be written.
+bool WriteLastCamera(const QString& id);
 
 // Write from g_settings.
 bool WriteLineWidth();

@@ -130,6 +130,23 @@ const RequiredKey kRequiredKeys[] = {
     {"Decimal", "Decimal", kSettingsLimit},
     {"Font", "Font", kSettingsLimit},
     {"WidthRange", "Please enter an integer between 1 and 3.", kTextLimit},
+    // The live camera: its commands (menu items and toolbar tooltips), the device choice, the
+    // size list and the messages of the live view and the capture.
+    {"Live Camera", "Live Camera", kTooltipLimit},
+    {"Capture", "Capture", kTooltipLimit},
+    {"Capture and measure", "Capture and measure", kTooltipLimit},
+    {"ChooseCamera", "Choose a camera", kTextLimit},
+    {"CameraSize", "Picture size", kTextLimit},
+    {"CameraBusy", "The camera is in use by another program. Close that program and try again.",
+     kTextLimit},
+    {"CameraNoSize", "The camera offers no picture size this program can show.", kTextLimit},
+    {"CameraRemoved", "The camera was removed.", kTextLimit},
+    {"CameraFailed", "The camera is not working. Plug it in again and try again.", kTextLimit},
+    {"CaptureNumbersUsedUp",
+     "No picture number is left: DSCI9999.JPG exists. Move pictures out of the library folder "
+     "to capture again.",
+     kTextLimit},
+    {"Save failed", "Save failed", kTextLimit},
 };
 
 // The Language menu names each language in its own script first, so a user can find their

@@ -503,6 +503,36 @@ TEST_F(SettingsStore, AFullDiskFailsEveryWriteAndKeepsBothFilesWhole)
     EXPECT_EQ(language, 17u);
 }
 
+TEST_F(SettingsStore, LastCameraIsATextOfTheProgramKey)
+{
+    // Nothing is stored before the first start or before the first live view.
+    EXPECT_EQ(ReadLastCamera(), QString());
+    EXPECT_TRUE(WriteLastCamera(QStringLiteral("/dev/video0")));
+    EXPECT_EQ(ReadLastCamera(), QString()) << "no program key yet: nothing is stored";
+    ASSERT_TRUE(EnsureSettingsKey());
+    EXPECT_EQ(ReadLastCamera(), QString());
+
+    const QString id = QStringLiteral("Mikroskop \"Über\" 2\\0");
+    EXPECT_TRUE(WriteLastCamera(id));
+    EXPECT_EQ(ReadLastCamera(), id);
+    EXPECT_EQ(StoredBytes(QStringLiteral("SOFTWARE\\Brevantix"), QStringLiteral("LastCamera")),
+              QByteArray(reinterpret_cast<const char*>(id.utf16()), id.size() * 2)
+                  + QByteArray(2, '\0'));
+    EXPECT_TRUE(WriteLastCamera(QStringLiteral("usb-2")));
+    EXPECT_EQ(ReadLastCamera(), QStringLiteral("usb-2"));
+    // The other values are untouched.
+    uint32_t language = 99, sub = 99;
+    ReadLanguage(language, sub);
+    EXPECT_EQ(language, 0u);
+
+    // A value of another type reads as none.
+    CRegistryStore store = Stored();
+    ASSERT_TRUE(store.SetValue(QStringLiteral("SOFTWARE\\Brevantix"), QStringLiteral("LastCamera"),
+                               kRegDword, QByteArray(4, '\1')));
+    ASSERT_TRUE(WriteAll(m_storePath, store.ToText()));
+    EXPECT_EQ(ReadLastCamera(), QString());
+}
+
 TEST(LogFontRecord, LittleEndianFieldsBackToBack)
 {
     LogFontW font;
