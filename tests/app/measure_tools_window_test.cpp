@@ -428,6 +428,17 @@ private slots:
         Run(steps);
         QCOMPARE(g_measurements.Count(), 2);
         QCOMPARE(g_measurements.Last()->labels, labels);
+
+        // Undo takes the newest back and ends the tool, Redo returns it.
+        ClickToolButton(ID_FILE_UNDO);
+        QCOMPARE(g_measurements.Count(), 1);
+        QCOMPARE(g_undoneMeasurements.Count(), 1);
+        QCOMPARE(View()->Tool(), nullptr);
+        QCOMPARE(PressedTools(), QList<int>{});
+        ClickToolButton(ID_FILE_REDO);
+        QCOMPARE(g_measurements.Count(), 2);
+        QCOMPARE(g_measurements.Last()->points, stored);
+        QCOMPARE(g_undoneMeasurements.Count(), 0);
     }
 
     // Calibration from its command: two presses along a 300-pixel line, the dialog answered
