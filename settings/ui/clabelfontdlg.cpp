@@ -26,6 +26,8 @@ CLabelFontDlg::CLabelFontDlg(const QFont& font, const QColor& colour, QWidget* p
     m_panel = new QFontDialog(this);
     m_panel->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_panel->setWindowFlags(Qt::Widget);
+    // Inside this dialog the panel is no window: no resize grip in the middle of the dialog.
+    m_panel->setSizeGripEnabled(false);
     m_panel->setCurrentFont(font);
 
     m_colourButton = new QPushButton(

@@ -251,9 +251,12 @@ QLine CSettingDlg::PreviewLine() const
 {
     const QRect box = m_groups[3]->geometry();
     const int left = box.x();
-    const int top = box.y();
     const int right = box.x() + box.width();
-    const int bottom = box.y() + box.height();
+    // The middle of the box's framed area: a Qt group box puts its title above the frame (the
+    // contents rectangle starts below it), where the platform's box draws it on the frame.
+    const QRect framed = m_groups[3]->contentsRect().translated(box.topLeft());
+    const int top = framed.y();
+    const int bottom = framed.y() + framed.height();
     const int middle = top + (bottom - top) / 2;
     return QLine(left + 10, middle, right - 10, middle);
 }

@@ -37,7 +37,7 @@ public:
     const std::optional<QFont>& ChosenFont() const { return m_font; }
 
     // Where the preview line runs, in dialog coordinates: from (left + 10, middle) up to, not
-    // including, (right - 10, middle) of group box 1010.
+    // including, (right - 10, middle) of group box 1010, middle being that of its framed area.
     QLine PreviewLine() const;
 
 protected:

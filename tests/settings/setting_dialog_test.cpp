@@ -373,7 +373,9 @@ private slots:
         chosen.setPointSize(20);
         chosen.setBold(true);
         QColor colourPreset;
+        bool sizeGrip = true;
         WhenModal<CLabelFontDlg>([&](CLabelFontDlg* chooser) {
+            sizeGrip = chooser->FontPanel()->isSizeGripEnabled();
             chooser->FontPanel()->setCurrentFont(chosen);
             WhenModal<QColorDialog>([&](QColorDialog* colours) {
                 colourPreset = colours->currentColor();
@@ -386,6 +388,7 @@ private slots:
         QTest::mouseClick(Button(dlg, IDC_SETTING_FONT), Qt::LeftButton);
 
         QCOMPARE(colourPreset, QColor(255, 0, 0));
+        QVERIFY(!sizeGrip);  // the panel is no window of its own
         const LogFontW record = g_settings.labelFont;
         QVERIFY(record.lfHeight < 0);
         QCOMPARE(record.lfWeight, 700);
