@@ -147,7 +147,6 @@ void CMainDlg::SetupWindow()
     // 5.
     EnsureSettingsKey();
     ReadLanguage(m_langId, m_subLangId);
-    ReadMeasureSettings();
     // 6.
     ChooseStartupLanguageFile(g_moduleDir, m_langId, m_subLangId, m_helpPath);
     // 7.

@@ -263,17 +263,6 @@ void ReadLabelFont()
         g_settings.labelFont = LogFontFromBytes(bytes);
 }
 
-void ReadMeasureSettings()
-{
-    ReadLineWidth();
-    ReadLineType();
-    ReadLineColor();
-    ReadTextColor();
-    ReadLabelFont();
-    ReadUnitSettings();
-    ReadFontSize();
-}
-
 bool WriteLineWidth()
 {
     return WriteValues(kFontKey, {Dword(QStringLiteral("Linewidth"),

@@ -53,12 +53,6 @@ void ReadUnitSettings();
 // font file when that entry is well formed; does nothing while the last write of the record
 // failed (as above).
 void ReadLabelFont();
-// Everything the measurements are drawn and labelled with, in this order: line width, line
-// type, line colour, text colour, label font, unit and decimals, label font size. The window
-// calls it once at start-up; from then on g_settings holds the user's choices, each written
-// through to the store when made, so a choice the store could not take holds until the program
-// ends instead of being read back over.
-void ReadMeasureSettings();
 
 // "LastCamera": the id of the camera last shown live; empty when none is stored or the value
 // is not a REG_SZ.
