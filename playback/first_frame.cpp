@@ -1,5 +1,6 @@
 #include "playback/first_frame.h"
 
+#include "playback/frame_convert.h"
 #include "playback/frame_dib.h"
 #include "playback/gst_setup.h"
 
@@ -8,11 +9,29 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 
 namespace {
+
+// Raw layouts that go to the appsink as the decoder made them and are converted while being
+// packed (frame_convert.h); any other reaches it through videoconvert as BGR.
+constexpr const char* kDirectFormats =
+    "{ BGR, I420, YV12, Y42B, Y444, Y41B, NV12, NV21, NV16, NV61, NV24, YUY2, YVYU, UYVY, "
+    "RGB, BGRx, RGBx, xBGR, xRGB, BGRA, RGBA, ARGB, ABGR }";
+
+// Whether caps are raw frames in system memory in one of kDirectFormats.
+bool TakenDirectly(GstCaps* caps)
+{
+    if (caps == nullptr || !gst_caps_is_fixed(caps))
+        return false;
+    static GstCaps* const direct = gst_caps_from_string(
+        (std::string("video/x-raw, format=(string)") + kDirectFormats).c_str());
+    return gst_caps_is_subset(caps, direct);
+}
 
 // How long the reader waits for the clip to show its first picture.
 constexpr std::chrono::seconds kPrerollWait{10};
@@ -85,31 +104,37 @@ bool LinkChain(GstElement* pipeline, GstPad* src, std::initializer_list<GstEleme
 void OnPadAdded(GstElement*, GstPad* pad, gpointer data)
 {
     auto* reader = static_cast<Reader*>(data);
-    GstCaps* caps = gst_pad_get_current_caps(pad);
-    if (caps == nullptr)
-        caps = gst_pad_query_caps(pad, nullptr);
+    GstCaps* current = gst_pad_get_current_caps(pad);
+    GstCaps* caps = current != nullptr ? gst_caps_ref(current) : gst_pad_query_caps(pad, nullptr);
     const gchar* media = gst_structure_get_name(gst_caps_get_structure(caps, 0));
     const bool video = g_str_has_prefix(media, "video/");
     const bool raw = g_strcmp0(media, "video/x-raw") == 0;
+    const bool direct = TakenDirectly(current);
     gst_caps_unref(caps);
+    if (current != nullptr)
+        gst_caps_unref(current);
 
     std::lock_guard lock(reader->mutex);
     if (video && !reader->videoSeen) {
         reader->videoSeen = true;
         if (raw) {
-            GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
             GstElement* sink = gst_element_factory_make("appsink", nullptr);
             if (sink != nullptr) {
-                GstCaps* bgr = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGR",
-                                                   nullptr);
-                g_object_set(sink, "caps", bgr, "sync", FALSE, "enable-last-sample", FALSE,
+                GstCaps* accepted = gst_caps_from_string(
+                    direct ? (std::string("video/x-raw, format=(string)") + kDirectFormats).c_str()
+                           : "video/x-raw, format=(string)BGR");
+                g_object_set(sink, "caps", accepted, "sync", FALSE, "enable-last-sample", FALSE,
                              nullptr);
-                gst_caps_unref(bgr);
+                gst_caps_unref(accepted);
                 GstAppSinkCallbacks callbacks{};
                 callbacks.new_preroll = OnPreroll;
                 gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, reader, nullptr);
             }
-            if (LinkChain(reader->pipeline, pad, {convert, sink}))
+            const bool linked =
+                direct ? LinkChain(reader->pipeline, pad, {sink})
+                       : LinkChain(reader->pipeline, pad,
+                                   {gst_element_factory_make("videoconvert", nullptr), sink});
+            if (linked)
                 reader->appsink = sink;
             return;
         }
@@ -120,24 +145,86 @@ void OnPadAdded(GstElement*, GstPad* pad, gpointer data)
     LinkChain(reader->pipeline, pad, {fake});
 }
 
-// Packs the sample's frame; empty when the sample is not a BGR frame.
+// Bytes readable from p on within the frame's mapped memory, 0 when p lies outside it.
+size_t MappedFrom(const GstVideoFrame& frame, const uint8_t* p)
+{
+    for (const GstMapInfo& map : frame.map) {
+        const auto* start = static_cast<const uint8_t*>(map.data);
+        if (start != nullptr && p >= start && p < start + map.size)
+            return static_cast<size_t>(start + map.size - p);
+    }
+    return 0;
+}
+
+FrameComponent Component(const GstVideoFrame& frame, int index)
+{
+    const GstVideoFormatInfo* format = frame.info.finfo;
+    FrameComponent c;
+    c.data = static_cast<const uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame, index));
+    c.rowStride = static_cast<size_t>(std::max(0, GST_VIDEO_FRAME_COMP_STRIDE(&frame, index)));
+    c.sampleStep = static_cast<size_t>(std::max(0, GST_VIDEO_FRAME_COMP_PSTRIDE(&frame, index)));
+    c.xShift = GST_VIDEO_FORMAT_INFO_W_SUB(format, index);
+    c.yShift = GST_VIDEO_FORMAT_INFO_H_SUB(format, index);
+    c.size = MappedFrom(frame, c.data);
+    return c;
+}
+
+// The matrix of a YUV frame's colorimetry (BT.601 when it names none), as videoconvert
+// applies it.
+YuvMatrix MatrixOf(const GstVideoInfo& info)
+{
+    YuvMatrix matrix;
+    gdouble kr = 0, kb = 0;
+    if (gst_video_color_matrix_get_Kr_Kb(info.colorimetry.matrix, &kr, &kb)) {
+        matrix.kr = kr;
+        matrix.kb = kb;
+    }
+    matrix.fullRange = info.colorimetry.range != GST_VIDEO_COLOR_RANGE_16_235;
+    return matrix;
+}
+
+std::vector<uint8_t> DibOfFrame(const GstVideoFrame& frame)
+{
+    const GstVideoFormatInfo* format = frame.info.finfo;
+    const int width = GST_VIDEO_FRAME_WIDTH(&frame);
+    const int height = GST_VIDEO_FRAME_HEIGHT(&frame);
+    if (GST_VIDEO_FRAME_FORMAT(&frame) == GST_VIDEO_FORMAT_BGR) {
+        const auto* pixels = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+        return PackFrameDib(width, height, pixels,
+                            static_cast<size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0)),
+                            MappedFrom(frame, pixels));
+    }
+    if (GST_VIDEO_FORMAT_INFO_N_COMPONENTS(format) < 3 || GST_VIDEO_FORMAT_INFO_BITS(format) != 8
+        || GST_VIDEO_FORMAT_INFO_IS_COMPLEX(format))
+        return {};
+    if (GST_VIDEO_FORMAT_INFO_IS_YUV(format)) {
+        const FrameComponent yuv[3] = {Component(frame, GST_VIDEO_COMP_Y),
+                                       Component(frame, GST_VIDEO_COMP_U),
+                                       Component(frame, GST_VIDEO_COMP_V)};
+        return PackYuvFrameDib(width, height, yuv, MatrixOf(frame.info));
+    }
+    if (GST_VIDEO_FORMAT_INFO_IS_RGB(format)) {
+        const FrameComponent bgr[3] = {Component(frame, GST_VIDEO_COMP_B),
+                                       Component(frame, GST_VIDEO_COMP_G),
+                                       Component(frame, GST_VIDEO_COMP_R)};
+        return PackRgbFrameDib(width, height, bgr);
+    }
+    return {};
+}
+
+// Packs the sample's frame; empty when the sample holds no frame of a layout taken directly
+// or BGR.
 std::vector<uint8_t> DibOfSample(GstSample* sample)
 {
     GstVideoInfo info;
     GstCaps* caps = gst_sample_get_caps(sample);
     GstBuffer* buffer = gst_sample_get_buffer(sample);
-    if (caps == nullptr || buffer == nullptr || !gst_video_info_from_caps(&info, caps)
-        || GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGR)
+    if (caps == nullptr || buffer == nullptr || !gst_video_info_from_caps(&info, caps))
         return {};
-    GstVideoFrame frame;
+    GstVideoFrame frame{};
     if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ))
         return {};
-    const auto* pixels = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-    const auto* start = static_cast<const uint8_t*>(frame.map[0].data);
-    const size_t available = frame.map[0].size - static_cast<size_t>(pixels - start);
-    std::vector<uint8_t> dib =
-        PackFrameDib(GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame), pixels,
-                     static_cast<size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0)), available);
+    std::vector<uint8_t> dib = DibOfFrame(frame);
     gst_video_frame_unmap(&frame);
     return dib;
 }
