@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Samples of a component along one side of the frame of `pixels` pixels.
@@ -55,14 +59,23 @@ std::vector<uint8_t> EmptyDib(int width, int height)
     return dib;
 }
 
-// Per-sample contributions to B, G, R in 16.16 fixed point, rounding included in the Y table.
+// The matrix in 3.13 fixed point: B, G, R = (yMul * Y + bias + the colour differences times
+// their factors) >> 13. Every factor fits 16 bits for the matrices MakeCoefficients accepts.
+constexpr int kFraction = 13;
+
+struct YuvCoefficients {
+    int16_t yMul, rV, gU, gV, bU;
+    int32_t bias;   // the Y offset and the rounding
+};
+
+// Per-sample terms of YuvCoefficients, by sample value.
 struct YuvTables {
     std::array<int32_t, 256> y, rV, gU, gV, bU;
 };
 
-// Tables of the matrix; one with weights outside 0.01..0.5 for red and blue or below 0.2 for
-// green is no colour matrix any decoder names, and BT.601 stands in for it.
-YuvTables MakeTables(YuvMatrix m)
+// A matrix with weights outside 0.01..0.5 for red and blue or below 0.2 for green is no
+// colour matrix any decoder names, and BT.601 stands in for it.
+YuvCoefficients MakeCoefficients(YuvMatrix m)
 {
     if (!(m.kr >= 0.01 && m.kr <= 0.5 && m.kb >= 0.01 && m.kb <= 0.5 && m.kr + m.kb <= 0.8)) {
         m.kr = 0.299;
@@ -72,21 +85,33 @@ YuvTables MakeTables(YuvMatrix m)
     const double yScale = m.fullRange ? 1.0 : 255.0 / 219.0;
     const double yOffset = m.fullRange ? 0.0 : 16.0;
     const double cScale = m.fullRange ? 1.0 : 255.0 / 224.0;
-    const auto fixed = [](double v) { return static_cast<int32_t>(std::lround(v * 65536.0)); };
+    const auto fixed = [](double v) { return static_cast<int32_t>(std::lround(v * (1 << kFraction))); };
+    YuvCoefficients k;
+    k.yMul = static_cast<int16_t>(fixed(yScale));
+    k.rV = static_cast<int16_t>(fixed(2.0 * (1.0 - m.kr) * cScale));
+    k.bU = static_cast<int16_t>(fixed(2.0 * (1.0 - m.kb) * cScale));
+    k.gU = static_cast<int16_t>(fixed(-2.0 * m.kb * (1.0 - m.kb) / kg * cScale));
+    k.gV = static_cast<int16_t>(fixed(-2.0 * m.kr * (1.0 - m.kr) / kg * cScale));
+    k.bias = -static_cast<int32_t>(yOffset) * k.yMul + (1 << (kFraction - 1));
+    return k;
+}
+
+YuvTables MakeTables(const YuvCoefficients& k)
+{
     YuvTables t;
     for (int i = 0; i < 256; ++i) {
-        const double c = (i - 128) * cScale;
-        t.y[static_cast<size_t>(i)] = fixed(yScale * (i - yOffset) + 0.5);
-        t.rV[static_cast<size_t>(i)] = fixed(2.0 * (1.0 - m.kr) * c);
-        t.bU[static_cast<size_t>(i)] = fixed(2.0 * (1.0 - m.kb) * c);
-        t.gU[static_cast<size_t>(i)] = fixed(-2.0 * m.kb * (1.0 - m.kb) / kg * c);
-        t.gV[static_cast<size_t>(i)] = fixed(-2.0 * m.kr * (1.0 - m.kr) / kg * c);
+        const auto at = static_cast<size_t>(i);
+        t.y[at] = k.yMul * i + k.bias;
+        t.rV[at] = k.rV * (i - 128);
+        t.gU[at] = k.gU * (i - 128);
+        t.gV[at] = k.gV * (i - 128);
+        t.bU[at] = k.bU * (i - 128);
     }
     return t;
 }
 
-// v >> 16 limited to 0..255. The tables keep v >> 16 within -1024..1023: Y contributes at
-// most -19..279 and the colour differences at most +-740 for the matrices MakeTables accepts.
+// v >> 13 limited to 0..255. The terms keep v >> 13 within -1024..1023: Y contributes at
+// most -19..279 and the colour differences at most +-740 for the matrices accepted.
 constexpr std::array<uint8_t, 2048> kClip = [] {
     std::array<uint8_t, 2048> t{};
     for (int i = 0; i < 2048; ++i)
@@ -94,26 +119,91 @@ constexpr std::array<uint8_t, 2048> kClip = [] {
     return t;
 }();
 
-inline uint8_t Clamp16(int32_t v)
+inline uint8_t Clamp(int32_t v)
 {
-    return kClip[static_cast<size_t>((v >> 16) + 1024)];
+    return kClip[static_cast<size_t>((v >> kFraction) + 1024)];
 }
 
 inline void PutPixel(uint8_t* out, int32_t y, int32_t r, int32_t g, int32_t b)
 {
-    out[0] = Clamp16(y + b);
-    out[1] = Clamp16(y + g);
-    out[2] = Clamp16(y + r);
+    out[0] = Clamp(y + b);
+    out[1] = Clamp(y + g);
+    out[2] = Clamp(y + r);
 }
+
+#if defined(__SSE2__)
+// Sixteen pixels at a time of a row whose U and V are halved across, from x on while a pixel
+// follows the sixteen (each pixel is stored as four bytes, the fourth overwritten by the next
+// pixel). The same sums as PutPixel, so that both give the same bytes.
+void ConvertHalvedRowSse2(const uint8_t* ys, const uint8_t* us, const uint8_t* vs, int width,
+                          const YuvCoefficients& k, int& x, uint8_t*& out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c128 = _mm_set1_epi16(128);
+    // Factors as pairs of 16-bit values, (for U, for V) or (for Y, 0).
+    const auto pair = [](int16_t low, int16_t high) {
+        return _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16
+                                                   | static_cast<uint16_t>(low)));
+    };
+    const __m128i yMul = pair(k.yMul, 0);
+    const __m128i bias = _mm_set1_epi32(k.bias);
+    const __m128i cR = pair(0, k.rV);
+    const __m128i cG = pair(k.gU, k.gV);
+    const __m128i cB = pair(k.bU, 0);
+    alignas(16) uint32_t pixels[16];
+    for (; x + 16 < width; x += 16) {
+        const __m128i y8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + x));
+        const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(us + x / 2));
+        const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vs + x / 2));
+        const __m128i u16 = _mm_sub_epi16(_mm_unpacklo_epi8(u8, zero), c128);
+        const __m128i v16 = _mm_sub_epi16(_mm_unpacklo_epi8(v8, zero), c128);
+        const __m128i uvLow = _mm_unpacklo_epi16(u16, v16);
+        const __m128i uvHigh = _mm_unpackhi_epi16(u16, v16);
+        // Each (U, V) pair serves two neighbouring pixels.
+        const __m128i uv[4] = {_mm_unpacklo_epi32(uvLow, uvLow), _mm_unpackhi_epi32(uvLow, uvLow),
+                               _mm_unpacklo_epi32(uvHigh, uvHigh), _mm_unpackhi_epi32(uvHigh, uvHigh)};
+        const __m128i yLow = _mm_unpacklo_epi8(y8, zero);
+        const __m128i yHigh = _mm_unpackhi_epi8(y8, zero);
+        const __m128i y32[4] = {_mm_unpacklo_epi16(yLow, zero), _mm_unpackhi_epi16(yLow, zero),
+                                _mm_unpacklo_epi16(yHigh, zero), _mm_unpackhi_epi16(yHigh, zero)};
+        __m128i r[4], g[4], b[4];
+        for (int j = 0; j < 4; ++j) {
+            const __m128i yTerm = _mm_add_epi32(_mm_madd_epi16(y32[j], yMul), bias);
+            r[j] = _mm_srai_epi32(_mm_add_epi32(yTerm, _mm_madd_epi16(uv[j], cR)), kFraction);
+            g[j] = _mm_srai_epi32(_mm_add_epi32(yTerm, _mm_madd_epi16(uv[j], cG)), kFraction);
+            b[j] = _mm_srai_epi32(_mm_add_epi32(yTerm, _mm_madd_epi16(uv[j], cB)), kFraction);
+        }
+        const __m128i r8 = _mm_packus_epi16(_mm_packs_epi32(r[0], r[1]), _mm_packs_epi32(r[2], r[3]));
+        const __m128i g8 = _mm_packus_epi16(_mm_packs_epi32(g[0], g[1]), _mm_packs_epi32(g[2], g[3]));
+        const __m128i b8 = _mm_packus_epi16(_mm_packs_epi32(b[0], b[1]), _mm_packs_epi32(b[2], b[3]));
+        const __m128i bgLow = _mm_unpacklo_epi8(b8, g8);
+        const __m128i bgHigh = _mm_unpackhi_epi8(b8, g8);
+        const __m128i rLow = _mm_unpacklo_epi8(r8, zero);
+        const __m128i rHigh = _mm_unpackhi_epi8(r8, zero);
+        _mm_store_si128(reinterpret_cast<__m128i*>(pixels), _mm_unpacklo_epi16(bgLow, rLow));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pixels + 4), _mm_unpackhi_epi16(bgLow, rLow));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pixels + 8), _mm_unpacklo_epi16(bgHigh, rHigh));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pixels + 12), _mm_unpackhi_epi16(bgHigh, rHigh));
+        for (int i = 0; i < 16; ++i)
+            std::memcpy(out + 3 * i, &pixels[i], 4);
+        out += 48;
+    }
+}
+#endif
 
 // Rows of planar components whose samples lie side by side (step 1), chroma halved across (or
 // not subsampled across when XShift is 0): two pixels share the chroma work.
 template <int XShift>
 void ConvertPlanarRow(const uint8_t* ys, const uint8_t* us, const uint8_t* vs, int width,
-                      const YuvTables& t, uint8_t* out)
+                      const YuvCoefficients& k, const YuvTables& t, uint8_t* out)
 {
     if constexpr (XShift == 1) {
         int x = 0;
+#if defined(__SSE2__)
+        ConvertHalvedRowSse2(ys, us, vs, width, k, x, out);
+#else
+        (void)k;
+#endif
         for (; x + 1 < width; x += 2) {
             const uint8_t u = us[x >> 1], v = vs[x >> 1];
             const int32_t r = t.rV[v], g = t.gU[u] + t.gV[v], b = t.bU[u];
@@ -126,6 +216,7 @@ void ConvertPlanarRow(const uint8_t* ys, const uint8_t* us, const uint8_t* vs, i
             PutPixel(out, t.y[ys[x]], t.rV[v], t.gU[u] + t.gV[v], t.bU[u]);
         }
     } else {
+        (void)k;
         for (int x = 0; x < width; ++x) {
             const uint8_t u = us[x], v = vs[x];
             PutPixel(out, t.y[ys[x]], t.rV[v], t.gU[u] + t.gV[v], t.bU[u]);
@@ -161,7 +252,8 @@ std::vector<uint8_t> PackYuvFrameDib(int width, int height, const FrameComponent
         if (!Readable(width, height, c))
             return {};
     std::vector<uint8_t> dib = EmptyDib(width, height);
-    const YuvTables tables = MakeTables(matrix);
+    const YuvCoefficients coefficients = MakeCoefficients(matrix);
+    const YuvTables tables = MakeTables(coefficients);
     const size_t dibStride = DibRowBytes(width);
     const bool planar = yuv[0].sampleStep == 1 && yuv[0].xShift == 0 && yuv[0].yShift == 0
                         && yuv[1].sampleStep == 1 && yuv[2].sampleStep == 1
@@ -175,9 +267,9 @@ std::vector<uint8_t> PackYuvFrameDib(int width, int height, const FrameComponent
             const uint8_t* us = yuv[1].data + yuv[1].rowStride * (row >> yuv[1].yShift);
             const uint8_t* vs = yuv[2].data + yuv[2].rowStride * (row >> yuv[2].yShift);
             if (yuv[1].xShift == 1)
-                ConvertPlanarRow<1>(ys, us, vs, width, tables, out);
+                ConvertPlanarRow<1>(ys, us, vs, width, coefficients, tables, out);
             else
-                ConvertPlanarRow<0>(ys, us, vs, width, tables, out);
+                ConvertPlanarRow<0>(ys, us, vs, width, coefficients, tables, out);
         } else {
             ConvertAnyRow(yuv, row, width, tables, out);
         }

@@ -173,6 +173,37 @@ TEST(FrameConvert, EveryLayoutTakesTheSamplesCoveringEachPixel)
     }
 }
 
+TEST(FrameConvert, WideRowsGiveTheSameBytesAsNarrowOnes)
+{
+    // Samples from a fixed pseudo-random sequence, clipped colours included: planar rows (taken
+    // sixteen pixels at a time where the processor allows) against the same samples
+    // interleaved as U, V pairs (taken one pixel at a time).
+    const int w = 83, h = 5, cw = 42, ch = 3;
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<uint8_t>(seed >> 24);
+    };
+    std::vector<uint8_t> y(static_cast<size_t>(w * h)), u(static_cast<size_t>(cw * ch)),
+        v(static_cast<size_t>(cw * ch)), uv(static_cast<size_t>(2 * cw * ch));
+    for (uint8_t& s : y)
+        s = next();
+    for (size_t i = 0; i < u.size(); ++i) {
+        uv[2 * i] = u[i] = next();
+        uv[2 * i + 1] = v[i] = next();
+    }
+    const FrameComponent planar[3] = {{y.data(), w, 1, 0, 0, y.size()},
+                                      {u.data(), cw, 1, 1, 1, u.size()},
+                                      {v.data(), cw, 1, 1, 1, v.size()}};
+    const FrameComponent paired[3] = {planar[0], {uv.data(), 2 * cw, 2, 1, 1, uv.size()},
+                                      {uv.data() + 1, 2 * cw, 2, 1, 1, uv.size() - 1}};
+    for (const YuvMatrix& m : {kJpeg, kBt601Video, kBt709Video}) {
+        const std::vector<uint8_t> wide = PackYuvFrameDib(w, h, planar, m);
+        ASSERT_FALSE(wide.empty());
+        EXPECT_EQ(wide, PackYuvFrameDib(w, h, paired, m)) << m.kr << (m.fullRange ? " full" : "");
+    }
+}
+
 TEST(FrameConvert, RgbLayoutsKeepTheirBytes)
 {
     // 3 x 2 pixels of four bytes R, G, B, x; rows 16 bytes apart.
