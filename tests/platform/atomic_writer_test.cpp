@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -80,6 +81,36 @@ TEST_F(AtomicWriterTest, AFullDiskFailsAndKeepsTheOldFileWhole)
     disk.Unfill();
     EXPECT_EQ(Write(path, "new settings\n"), 0);
     EXPECT_EQ(ReadFileBytes(path), "new settings\n");
+}
+
+// The mount points listed in a process's mountinfo (field 5).
+std::vector<std::string> MountPoints(const std::string& mountinfo)
+{
+    std::vector<std::string> points;
+    std::istringstream lines(ReadFileBytes(mountinfo));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string field;
+        for (int i = 0; i < 5 && fields >> field; ++i) {
+        }
+        points.push_back(field);
+    }
+    return points;
+}
+
+TEST(SmallTmpfs, IsMountedForTheTestOnly)
+{
+    CSmallTmpfs disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.SkipReason();
+    // Seen here; not in the namespace of the process that started the test, so that a test
+    // that crashes leaves nothing mounted on the machine.
+    const std::string point = disk.Path().string();
+    const auto has = [&point](const std::vector<std::string>& points) {
+        return std::find(points.begin(), points.end(), point) != points.end();
+    };
+    EXPECT_TRUE(has(MountPoints("/proc/self/mountinfo")));
+    EXPECT_FALSE(has(MountPoints("/proc/" + std::to_string(::getppid()) + "/mountinfo")));
 }
 
 TEST_F(AtomicWriterTest, WriteProtectedFilesAreRefusedWithTheSystemsReason)

@@ -1,5 +1,6 @@
 #include "tests/support/small_tmpfs.h"
 
+#include "tests/support/mount_namespace.h"
 #include "tests/support/process.h"
 
 #include <cerrno>
@@ -12,6 +13,13 @@ namespace {
 
 const char kFiller[] = "filler";
 
+// Every process that can mount a small tmpfs moves into a mount namespace of its own before
+// main, while it still has a single thread (a threaded process may not leave its namespace):
+// its mounts then vanish with it, even when a test crashes before unmounting. Without root
+// nothing changes, and the constructor says why it skips.
+std::string g_noNamespaceReason;
+const bool g_inOwnMountNamespace = EnterPrivateMountNamespace(g_noNamespaceReason);
+
 } // namespace
 
 CSmallTmpfs::CSmallTmpfs(size_t bytes)
@@ -19,6 +27,11 @@ CSmallTmpfs::CSmallTmpfs(size_t bytes)
     m_path = MakeTempDir("tmpfs");
     if (::geteuid() != 0) {
         m_skipReason = "full-disk case needs root to mount a small tmpfs (run the tests as root)";
+        return;
+    }
+    if (!g_inOwnMountNamespace) {
+        m_skipReason = "full-disk case needs a mount namespace of its own (" + g_noNamespaceReason
+                       + "), so that no mount outlives the test";
         return;
     }
     const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";

@@ -1,6 +1,8 @@
 // A real file system that can be filled up: a small tmpfs mounted on a fresh folder, for the
 // full-disk cases. Mounting needs root (CI runs the tests as root); elsewhere SkipReason() says
-// why the case cannot run.
+// why the case cannot run. A process linking this enters a mount namespace of its own before
+// main, so that the tmpfs is seen by the test (and the programs it starts) only and goes with
+// the process however it ends.
 #pragma once
 
 #include <cstddef>
