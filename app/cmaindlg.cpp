@@ -15,6 +15,7 @@
 #include "playback/ui/video_frame.h"
 #include "resources/ids.h"
 #include "resources/toolbar_211.h"
+#include "resources/toolbar_camera.h"
 #include "settings/language_choice.h"
 #include "settings/log_font_qt.h"
 #include "settings/settings_store.h"
@@ -129,6 +130,8 @@ bool CMainDlg::OnInitDialog()
     CreateStatusBar();
     // The camera import watches the mounted volumes from now on.
     SetupImport();
+    // And the live camera the video capture devices.
+    SetupCamera();
     return true;
 }
 
@@ -264,7 +267,7 @@ bool CMainDlg::CreateToolBar()
     if (m_toolBar != nullptr)
         return true;
     auto* toolBar = new CToolBar(m_client);
-    if (!toolBar->LoadToolBar(kToolbar211)) {
+    if (!toolBar->LoadToolBar(kToolbar211) || !toolBar->LoadToolBar(kToolbarCamera)) {
         delete toolBar;
         return false;
     }
@@ -345,6 +348,8 @@ void CMainDlg::PlaceControls(std::span<const int> ids)
             m_pView->m_height = control->height();
             m_pView->setGeometry(control->geometry());
         }
+        if (id == IDC_VIEW_FRAME)
+            PlaceLiveView();
     }
 }
 
@@ -402,6 +407,8 @@ void CMainDlg::OnClose()
 
 void CMainDlg::ReleaseWindowObjects()
 {
+    // The live pipeline stops and frees its device; no device change reaches the window.
+    ReleaseCamera();
     // No import's end reaches the window from here on; a running copy stops after its file.
     ReleaseImport();
     // 1.

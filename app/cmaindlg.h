@@ -17,8 +17,12 @@
 #include <span>
 
 class CCalibrationControls;
+class CCameraSizeList;
+class CCameraSource;
 class CCardImport;
 class CImageView;
+class CLiveCamera;
+class CLiveView;
 class CLibraryTree;
 class CPictureFeature;
 class CPlayerControls;
@@ -37,6 +41,8 @@ class QMenuBar;
 class QPushButton;
 class QSlider;
 class QTreeWidget;
+struct CameraDevice;
+struct CameraMode;
 struct ToolTipRequest;
 
 // The message being dispatched through the command table (its number and parameters).
@@ -129,6 +135,14 @@ public:
     const CCardImport* Import() const { return m_import; }
     // The picture commands (Save As, zoom, image commands, undo and redo).
     CPictureFeature* Picture() const { return m_picture; }
+    // The live camera (app/cmaindlg_camera.cpp): the devices, the running pipeline, the live view
+    // over control 1002 and its size list; null before the start-up and after the close.
+    CCameraSource* CameraSource() const { return m_cameraSource; }
+    CLiveCamera* LiveCamera() const { return m_liveCamera; }
+    CLiveView* LiveView() const { return m_liveView; }
+    CCameraSizeList* SizeList() const { return m_sizeList; }
+    // True while the live view is shown in the place of the picture view.
+    bool IsLive() const;
 
 protected:
     // The picture view of the start-up; a derived window may supply its own.
@@ -136,6 +150,9 @@ protected:
     // The watcher of mounted volumes that starts the camera imports: the system's mount table
     // by default; a derived window may supply its own.
     virtual std::unique_ptr<CVolumeWatcher> NewVolumeWatcher();
+    // The source of the video capture devices: the system's device monitor by default; a
+    // derived window may supply its own.
+    virtual std::unique_ptr<CCameraSource> NewCameraSource();
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -279,6 +296,34 @@ private:
     void PreviewClip(const QString& path);
     // Stops and releases the clip player when one exists.
     void StopClip();
+    // camera: the live view and the capture (app/cmaindlg_camera.cpp).
+    // Makes the camera source, the live camera and the live view, and starts watching for
+    // devices (the end of the start-up); releases them at close.
+    void SetupCamera();
+    void ReleaseCamera();
+    // Live Camera on or off.
+    void OnLiveCamera();
+    // Saves the live frame as the library's next numbered still; the tree shows it selected.
+    void OnCapture();
+    // Captures, leaves the live view and opens the still in the picture view.
+    void OnCaptureMeasure();
+    // The device for the live view: the only one, the one last used, or the user's choice;
+    // false when there is none or the user cancelled.
+    bool ChooseCamera(CameraDevice& device);
+    // Runs device at mode in the live view; a message tells why it cannot.
+    bool StartLiveView(const CameraDevice& device, const CameraMode& mode);
+    // Stops the pipeline, frees the device and shows the picture view and the panes as they
+    // were; nothing when the live view is off.
+    void StopLiveView();
+    // Captures the live frame; the saved still's path, empty after a message.
+    QString CaptureFrame();
+    void OnLiveFrame();
+    void OnLiveLost(const QString& reasonKey);
+    void OnCameraModeChosen(const CameraMode& mode);
+    // The live camera's menu items and toolbar buttons after a change of the devices, the live
+    // view or the command set.
+    void UpdateCameraCommands();
+    void PlaceLiveView();
 
     // Members, in the order of the window's data model.
     QSlider* m_slider = nullptr;
@@ -325,6 +370,16 @@ private:
 
     QWidget* m_client = nullptr;
     CPictureFeature* m_picture = nullptr;
+    // The live camera: the device source (before the camera, which reads from it), the
+    // pipeline, the live view over control 1002 and the size list over the live view.
+    CCameraSource* m_cameraSource = nullptr;
+    CLiveCamera* m_liveCamera = nullptr;
+    CLiveView* m_liveView = nullptr;
+    CCameraSizeList* m_sizeList = nullptr;
+    // Status panes 0 to 2 as they were before the live view.
+    std::array<QString, 3> m_panesBeforeLive;
+    // False from DisableCommands to the next EnableCommands (a clip, an import, a measurement).
+    bool m_commandsEnabled = true;
     CurrentMessage m_currentMessage;
     // True while the close sequence runs: the only time reject() dismisses the window.
     bool m_closing = false;

@@ -175,6 +175,8 @@ void CMainDlg::EnableCommands()
         if (m_toolBar != nullptr)
             m_toolBar->SetState(id, TBSTATE_ENABLED);
     }
+    m_commandsEnabled = true;
+    UpdateCameraCommands();
 }
 
 void CMainDlg::DisableCommands()
@@ -186,6 +188,8 @@ void CMainDlg::DisableCommands()
         if (m_toolBar != nullptr)
             m_toolBar->SetState(id, TBSTATE_INDETERMINATE);
     }
+    m_commandsEnabled = false;
+    UpdateCameraCommands();
 }
 
 void CMainDlg::LoadMenus()
@@ -220,6 +224,8 @@ void CMainDlg::ApplyMenuTexts()
     m_hMenu->setParent(this);
     m_hMenu->show();
     LayoutFrame();
+    // The live camera's items follow the devices and the live view, whatever the language.
+    UpdateCameraCommands();
 }
 
 void CMainDlg::UpdateStatusPanes()

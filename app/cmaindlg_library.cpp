@@ -38,6 +38,8 @@ void CMainDlg::WireLibrary()
 
 void CMainDlg::OpenPicture(const QString& path)
 {
+    // The picture takes the place of the live view.
+    StopLiveView();
     m_currentPath = path;
     // 1. Measurements not saved yet: OK saves them instead of opening, Cancel discards them.
     if (!g_measurements.IsEmpty() && m_saved == 0) {

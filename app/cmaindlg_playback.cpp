@@ -52,6 +52,8 @@ void CMainDlg::PreviewClip(const QString& path)
 
 void CMainDlg::OpenClip(const QString& path)
 {
+    // The clip takes the place of the live view.
+    StopLiveView();
     m_currentPath = path;
     ShowVideoMode();
     // A clip whose first frame cannot be read keeps the thumbnail it had: its selection has

@@ -21,6 +21,9 @@ std::span<const CommandRoute> CMainDlg::CommandTable()
     static const CommandRoute table[] = {
         {K::Command, ID_FILE_LOAD, 0, &D::OnLoad},
         {K::Command, ID_FILE_OPEN_FOLDER, 0, &D::OnOpenFolder},
+        {K::Command, ID_FILE_LIVE_CAMERA, 0, &D::OnLiveCamera},
+        {K::Command, ID_FILE_CAPTURE, 0, &D::OnCapture},
+        {K::Command, ID_FILE_CAPTURE_MEASURE, 0, &D::OnCaptureMeasure},
         {K::Command, ID_FILE_SAVE_AS, 0, &D::OnSaveAs},
         {K::Command, ID_FILE_UNDO, 0, &D::OnUndo},
         {K::Command, ID_FILE_REDO, 0, &D::OnRedo},

@@ -47,6 +47,11 @@ inline constexpr int ID_LANGUAGE_KOREAN = 32822;
 inline constexpr int ID_LANGUAGE_RUSSIAN = 32823;
 inline constexpr int ID_LANGUAGE_SPANISH = 32824;
 inline constexpr int ID_MEASURE_CLEAR_CALIBRATION = 32825;
+// The live camera: the live view on and off, and the capture of its current frame (alone, or
+// followed by the opening of the still in the picture view).
+inline constexpr int ID_FILE_LIVE_CAMERA = 32826;
+inline constexpr int ID_FILE_CAPTURE = 32827;
+inline constexpr int ID_FILE_CAPTURE_MEASURE = 32828;
 
 // String resource of the About item.
 inline constexpr int IDS_ABOUTBOX = 101;

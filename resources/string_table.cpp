@@ -51,6 +51,9 @@ constexpr StringEntry kStrings[] = {
     {32820, "Setting"},
     {32821, "Open Folder"},
     {32825, "Clear Calibration data"},
+    {32826, "Live Camera"},
+    {32827, "Capture"},
+    {32828, "Capture and measure"},
 };
 
 }  // namespace

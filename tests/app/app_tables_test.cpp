@@ -9,6 +9,7 @@
 #include "resources/menu_table.h"
 #include "resources/string_table.h"
 #include "resources/toolbar_211.h"
+#include "resources/toolbar_camera.h"
 #include "settings/language_commands.h"
 
 #include <gtest/gtest.h>
@@ -157,10 +158,11 @@ TEST(StatusPanes, TextsForPictureClipAndOtherFiles)
     }
 }
 
-TEST(CommandTable, HasAllFiftyEightEntriesOnceEach)
+TEST(CommandTable, HasAllSixtyOneEntriesOnceEach)
 {
     const auto table = CMainDlg::CommandTable();
-    EXPECT_EQ(table.size(), 58u);
+    // 58 of the original window and the live camera's three commands.
+    EXPECT_EQ(table.size(), 61u);
     std::set<std::tuple<int, int, int>> keys;
     for (const CommandRoute& route : table) {
         EXPECT_FALSE(std::visit([](auto handler) { return handler == nullptr; }, route.handler));
@@ -177,12 +179,16 @@ TEST(CommandTable, RoutesEveryMenuToolbarAndPlayerCommand)
         if (row.commandId != 0)
             commands.insert(row.commandId);
     }
-    EXPECT_EQ(commands.size(), 41u);
+    EXPECT_EQ(commands.size(), 44u);
     for (int id : kToolbar211) {
         if (id != 0)
             commands.insert(id);
     }
-    EXPECT_EQ(commands.size(), 41u) << "every toolbar command is in the menu too";
+    for (int id : kToolbarCamera) {
+        if (id != 0)
+            commands.insert(id);
+    }
+    EXPECT_EQ(commands.size(), 44u) << "every toolbar command is in the menu too";
     for (int id : {1040, 1043, 1044, 1045, 1046, 1047, 1048})
         commands.insert(id);
     for (int id : commands)
@@ -246,9 +252,10 @@ std::vector<std::vector<int>> PopupItems()
 
 TEST(MenuTable, SeparatorsAtTheFixedPositions)
 {
+    // The File menu's separators follow the live camera's three items after Open Folder.
     const std::vector<std::vector<int>> separators = {
-        {2, 4, 7}, {2, 5, 8, 11}, {2, 4}, {1, 5, 9, 12, 15}, {}, {}};
-    const std::vector<size_t> sizes = {9, 13, 6, 18, 7, 2};
+        {5, 7, 10}, {2, 5, 8, 11}, {2, 4}, {1, 5, 9, 12, 15}, {}, {}};
+    const std::vector<size_t> sizes = {12, 13, 6, 18, 7, 2};
     const auto popups = PopupItems();
     for (size_t m = 0; m < popups.size(); ++m) {
         ASSERT_EQ(popups[m].size(), sizes[m]) << m;
@@ -283,7 +290,7 @@ TEST(MenuTable, EveryRowCarriesItsKeyAndText)
         EXPECT_GT(std::strlen(row.key), 0u);
     }
     EXPECT_EQ(popupRows, kMenuPopupCount);
-    EXPECT_EQ(itemRows, 41u) << "one keyed row per item";
+    EXPECT_EQ(itemRows, 44u) << "one keyed row per item";
 }
 
 TEST(ToolbarTable, TwentySixButtonsAndThreeSeparatorsInOrder)
@@ -293,6 +300,22 @@ TEST(ToolbarTable, TwentySixButtonsAndThreeSeparatorsInOrder)
         32781, 32782, 32783, 32779, 32784, 32785, 0,     32793, 32794, 32795,
         32796, 32799, 32800, 32789, 32792, 32790, 0,     32825, 32803};
     EXPECT_EQ(kToolbar211, expected);
+}
+
+TEST(ToolbarTable, LiveCameraAndCaptureAfterASeparator)
+{
+    const std::array<int, 3> expected = {0, ID_FILE_LIVE_CAMERA, ID_FILE_CAPTURE};
+    EXPECT_EQ(kToolbarCamera, expected);
+}
+
+TEST(MenuTable, LiveCameraItemsFollowOpenFolder)
+{
+    const auto file = PopupItems()[0];
+    const std::vector<int> expected = {ID_FILE_LOAD,     ID_FILE_OPEN_FOLDER, ID_FILE_LIVE_CAMERA,
+                                       ID_FILE_CAPTURE,  ID_FILE_CAPTURE_MEASURE, 0,
+                                       ID_FILE_SAVE_AS,  0, ID_FILE_UNDO, ID_FILE_REDO, 0,
+                                       ID_FILE_EXIT};
+    EXPECT_EQ(file, expected);
 }
 
 TEST(StringTable, EnglishNamesAndMissingEntries)
@@ -308,6 +331,9 @@ TEST(StringTable, EnglishNamesAndMissingEntries)
             EXPECT_NE(StringTableText(id), nullptr) << id;
         }
     }
+    EXPECT_STREQ(StringTableText(ID_FILE_LIVE_CAMERA), "Live Camera");
+    EXPECT_STREQ(StringTableText(ID_FILE_CAPTURE), "Capture");
+    EXPECT_STREQ(StringTableText(ID_FILE_CAPTURE_MEASURE), "Capture and measure");
 }
 
 TEST(CommandLine, FilesAreAbsoluteInOrderAndUrlsBecomePaths)

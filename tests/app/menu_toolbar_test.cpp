@@ -35,8 +35,9 @@ namespace {
 using Item = std::pair<int, const char*>;  // command id (0: separator) and shown text
 
 const QList<QList<Item>> kDefaultMenu = {
-    {{32807, "Load..."}, {32821, "Open Folder"}, {0, ""}, {32786, "Save As"}, {0, ""},
-     {32805, "Undo"}, {32804, "Redo"}, {0, ""}, {32787, "Exit"}},
+    {{32807, "Load..."}, {32821, "Open Folder"}, {32826, "Live Camera"}, {32827, "Capture"},
+     {32828, "Capture and measure"}, {0, ""}, {32786, "Save As"}, {0, ""}, {32805, "Undo"},
+     {32804, "Redo"}, {0, ""}, {32787, "Exit"}},
     {{32793, "Zoom In"}, {32794, "Zoom Out"}, {0, ""}, {32795, "Flip Horizontal"},
      {32796, "Flip Vertical"}, {0, ""}, {32797, "Rotate 90°W"}, {32798, "Rotate 90°CW"},
      {0, ""}, {32799, "Sharp"}, {32800, "Soft"}, {0, ""}, {32801, "Emboss"}},
@@ -159,6 +160,7 @@ private slots:
         QVERIFY(WriteFile(path, LanguageFileBytes({
                                     {"File", "Datei"},
                                     {"Load", "Laden..."},
+                                    {"Live Camera", "Live-Kamera"},
                                     {"Clockwise Rotation", "Rechts drehen"},
                                     {"Black-Write Image", "Schwellwert"},
                                     {"Korean", "Koreanisch"},
@@ -170,6 +172,8 @@ private slots:
         QCOMPARE(TopTexts(dlg).at(1), QStringLiteral("Image"));
         QCOMPARE(ItemText(dlg, 0, 0), QStringLiteral("Laden..."));
         QCOMPARE(ItemText(dlg, 0, 1), QStringLiteral("Open Folder"));
+        QCOMPARE(ItemText(dlg, 0, 2), QStringLiteral("Live-Kamera"));
+        QCOMPARE(ItemText(dlg, 0, 3), QStringLiteral("Capture"));
         QCOMPARE(ItemText(dlg, 1, 6), QStringLiteral("Rechts drehen"));
         QCOMPARE(ItemText(dlg, 1, 7), QStringLiteral("Rotate 90°CW"));
         QCOMPARE(ItemText(dlg, 2, 0), QStringLiteral("Schwellwert"));
@@ -177,7 +181,8 @@ private slots:
         QCOMPARE(ItemText(dlg, 5, 1), QStringLiteral("Info"));
         // Ids and separators stay where they are.
         QCOMPARE(dlg.Popup(1)->actions().at(6)->data().toInt(), ID_IMAGE_ROTATE_CW);
-        QVERIFY(dlg.Popup(0)->actions().at(2)->isSeparator());
+        QVERIFY(dlg.Popup(0)->actions().at(5)->isSeparator());
+        QCOMPARE(dlg.Popup(0)->actions().at(2)->data().toInt(), ID_FILE_LIVE_CAMERA);
     }
 
     void japaneseFileDecodedFromItsCodePage()
@@ -329,10 +334,11 @@ private slots:
     {
         TestDlg dlg;
         QVERIFY(dlg.OnInitDialog());
+        // Toolbar 211 as it was, then the live camera's part at the end after a separator.
         const QList<int> expected = {32807, 32821, 32786, 32805, 32804, 0,     32776, 32777,
                                      32778, 32780, 32781, 32782, 32783, 32779, 32784, 32785,
                                      0,     32793, 32794, 32795, 32796, 32799, 32800, 32789,
-                                     32792, 32790, 0,     32825, 32803};
+                                     32792, 32790, 0,     32825, 32803, 0,     32826, 32827};
         QCOMPARE(dlg.ToolBar()->Entries(), expected);
         const QList<QAction*> actions = dlg.ToolBar()->actions();
         QCOMPARE(actions.size(), expected.size());
@@ -345,6 +351,16 @@ private slots:
             QVERIFY(!actions[i]->icon().pixmap(QSize(18, 17)).isNull());
         }
         QCOMPARE(dlg.ToolBar()->iconSize(), QSize(18, 17));
+        // Without a camera Live Camera is greyed; Capture shows only in the live view.
+        QVERIFY(!dlg.ToolBar()->Action(ID_FILE_LIVE_CAMERA)->isEnabled());
+        QVERIFY(!dlg.ToolBar()->Action(ID_FILE_CAPTURE)->isVisible());
+        QVERIFY(!FindMenuItem(dlg.Popup(0), ID_FILE_LIVE_CAMERA)->isEnabled());
+        // The existing buttons keep their places: the camera part lies right of Calibration.
+        const auto x = [&dlg](int id) {
+            return dlg.ToolBar()->widgetForAction(dlg.ToolBar()->Action(id))->x();
+        };
+        QVERIFY(x(ID_FILE_LIVE_CAMERA) > x(ID_MEASURE_CALIBRATION));
+        QVERIFY(x(ID_MEASURE_CALIBRATION) > x(ID_MEASURE_CLEAR_CALIBRATION));
     }
 
     void toolbarAndMenuCommandsAreRouted()
@@ -362,9 +378,16 @@ private slots:
                 modal->reject();
         });
         closer.start();
+        // The live camera's commands need a camera (tests/app/camera_window_test.cpp); without
+        // one they are greyed.
+        const QList<int> camera = {ID_FILE_LIVE_CAMERA, ID_FILE_CAPTURE, ID_FILE_CAPTURE_MEASURE};
         for (int id : dlg.ToolBar()->Entries()) {
             if (id == 0)
                 continue;
+            if (camera.contains(id)) {
+                QVERIFY(!dlg.ToolBar()->Action(id)->isEnabled());
+                continue;
+            }
             QWidget* button = dlg.ToolBar()->widgetForAction(dlg.ToolBar()->Action(id));
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(int(dlg.GetCurrentMessage().wParam), id);
@@ -376,6 +399,10 @@ private slots:
                 const int id = item->data().toInt();
                 if (item->isSeparator() || skip.contains(id) || (id >= 32813 && id <= 32824))
                     continue;
+                if (camera.contains(id)) {
+                    QVERIFY(!item->isEnabled());
+                    continue;
+                }
                 item->trigger();
                 QTRY_COMPARE(int(dlg.GetCurrentMessage().wParam), id);
             }
@@ -392,9 +419,19 @@ private slots:
         TestDlg dlg;
         QVERIFY(dlg.OnInitDialog());
         const QSet<int> set(kCommandSet.begin(), kCommandSet.end());
+        // Without a camera the live camera's commands stay greyed whatever the command set.
+        const QSet<int> camera = {ID_FILE_LIVE_CAMERA, ID_FILE_CAPTURE, ID_FILE_CAPTURE_MEASURE};
+        const auto greyedCamera = [&dlg, &camera] {
+            for (int id : camera) {
+                if (QAction* button = dlg.ToolBar()->Action(id))
+                    QVERIFY(!button->isEnabled());
+                QVERIFY(!FindMenuItem(dlg.Popup(0), id)->isEnabled());
+            }
+        };
         dlg.DisableCommands();
+        greyedCamera();
         for (int id : dlg.ToolBar()->Entries()) {
-            if (id == 0)
+            if (id == 0 || camera.contains(id))
                 continue;
             const bool inSet = set.contains(id);
             QCOMPARE(dlg.ToolBar()->Action(id)->isEnabled(), !inSet);
@@ -404,7 +441,7 @@ private slots:
         QVERIFY(dlg.ToolBar()->Action(ID_MEASURE_CLEAR_CALIBRATION)->isEnabled());
         for (QMenu* popup : Popups(dlg)) {
             for (QAction* item : popup->actions()) {
-                if (!item->isSeparator())
+                if (!item->isSeparator() && !camera.contains(item->data().toInt()))
                     QCOMPARE(item->isEnabled(), !set.contains(item->data().toInt()));
             }
         }
@@ -414,13 +451,16 @@ private slots:
         QVERIFY(!FindMenuItem(dlg.Popup(5), ID_HELP_ABOUT)->isEnabled());
 
         dlg.EnableCommands();
+        greyedCamera();
         for (int id : dlg.ToolBar()->Entries()) {
-            if (id != 0)
+            if (id != 0 && !camera.contains(id))
                 QVERIFY(dlg.ToolBar()->Action(id)->isEnabled());
         }
         for (QMenu* popup : Popups(dlg)) {
-            for (QAction* item : popup->actions())
-                QVERIFY(item->isEnabled());
+            for (QAction* item : popup->actions()) {
+                if (!camera.contains(item->data().toInt()))
+                    QVERIFY(item->isEnabled());
+            }
         }
 
         // Pressed: shown pushed in until the state changes again, whatever is clicked.
