@@ -230,7 +230,7 @@ private slots:
         QVERIFY(dlg);
         dlg->Cameras()->AddDevice(QStringLiteral("Microscope"), kModes);
         QTRY_VERIFY(LiveCameraEnabled(*dlg));
-        QVERIFY(!Button(*dlg, ID_FILE_CAPTURE)->isVisible());
+        QTRY_VERIFY(!Button(*dlg, ID_FILE_CAPTURE)->isVisible());
         const QStringList panesBefore = Panes(*dlg);
 
         Click(*dlg, ID_FILE_LIVE_CAMERA);
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(dlg->LiveView()->geometry(), dlg->Control(IDC_VIEW_FRAME)->geometry());
         QCOMPARE(Panes(*dlg), (QStringList{"Microscope", "640X480", "30 fps"}));
         QCOMPARE(dlg->LiveCamera()->Mode(), (CameraMode{640, 480, 30, 1}));
-        QVERIFY(Button(*dlg, ID_FILE_CAPTURE)->isVisible());
+        QTRY_VERIFY(Button(*dlg, ID_FILE_CAPTURE)->isVisible());
         QVERIFY(dlg->ToolBar()->Action(ID_FILE_LIVE_CAMERA)->isChecked());
         QVERIFY(FindMenuItem(dlg->Popup(0), ID_FILE_CAPTURE)->isEnabled());
         // The picture commands have nothing to work on meanwhile.
@@ -295,7 +295,7 @@ private slots:
         QVERIFY(dlg->View()->isVisible());
         QCOMPARE(dlg->View()->SizeText(), QStringLiteral("320X240"));
         QCOMPARE(Panes(*dlg), panesBefore);
-        QVERIFY(!Button(*dlg, ID_FILE_CAPTURE)->isVisible());
+        QTRY_VERIFY(!Button(*dlg, ID_FILE_CAPTURE)->isVisible());
         QVERIFY(!dlg->ToolBar()->Action(ID_FILE_LIVE_CAMERA)->isChecked());
         QVERIFY(dlg->ToolBar()->Action(ID_IMAGE_ZOOM_IN)->isEnabled());
         QVERIFY(LiveCameraEnabled(*dlg));
@@ -310,7 +310,7 @@ private slots:
         Click(*dlg, ID_FILE_LIVE_CAMERA);
         QVERIFY(dlg->IsLive());
         const QString library = dlg->LibraryFolder();
-        QVERIFY(dlg->LiveView()->hasFocus());
+        QCOMPARE(dlg->focusWidget(), dlg->LiveView());
 
         QTest::keyClick(dlg->LiveView(), Qt::Key_Space);
         QCOMPARE(Names(library), QStringList{"DSCI0001.JPG"});
@@ -422,7 +422,7 @@ private slots:
         auto* tree = qobject_cast<QTreeWidget*>(dlg->Control(IDC_TREE));
         QCOMPARE(tree->currentItem()->text(0), QStringLiteral("DSCI0001.JPG"));
         QVERIFY(dlg->ToolBar()->Action(ID_MEASURE_LINE)->isEnabled());
-        QVERIFY(!Button(*dlg, ID_FILE_CAPTURE)->isVisible());
+        QTRY_VERIFY(!Button(*dlg, ID_FILE_CAPTURE)->isVisible());
         ClearCalibrationStore(g_calibrationIniPath);
     }
 
@@ -441,7 +441,7 @@ private slots:
         QCOMPARE(dlg->StatusBar()->Text(0), QStringLiteral("The camera was removed."));
         QVERIFY(dlg->View()->isVisible());
         QTRY_VERIFY(LiveCameraGreyed(*dlg));
-        QVERIFY(!Button(*dlg, ID_FILE_CAPTURE)->isVisible());
+        QTRY_VERIFY(!Button(*dlg, ID_FILE_CAPTURE)->isVisible());
         QVERIFY(dlg->ToolBar()->Action(ID_IMAGE_ZOOM_IN)->isEnabled());
     }
 

@@ -820,8 +820,9 @@ private slots:
         QVERIFY(View()->m_chain.isEmpty());
         QCOMPARE(View()->m_chainKind, 0);
         QTRY_VERIFY(Bar()->Action(command)->isEnabled());
+        // The live camera's buttons follow the cameras (none here), not the command set.
         for (int id : m_dlg->ToolBar()->Entries())
-            if (id != 0)
+            if (id != 0 && id != ID_FILE_LIVE_CAMERA && id != ID_FILE_CAPTURE)
                 QVERIFY(Bar()->Action(id)->isEnabled());
         QVERIFY(FindMenuItem(m_dlg->Popup(0), ID_FILE_SAVE_AS)->isEnabled());
         QCOMPARE(PressedTools(), QList<int>{});
