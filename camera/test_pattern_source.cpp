@@ -147,13 +147,8 @@ bool CTestPatternSource::RemoveDevice(const QString& id)
     if (found == m_devices.end())
         return false;
     DevicePointer device = *found;
-    {
-        // A source whose camera went away fails to read from it.
-        std::lock_guard lock(device->mutex);
-        for (GstElement* element : device->elements)
-            GST_ELEMENT_ERROR(element, RESOURCE, READ, ("Could not read from resource."),
-                              ("the device has been disconnected"));
-    }
+    // A source whose camera went away fails to read from it.
+    BreakDevice(id);
     // The system announces the removal a moment later.
     QMetaObject::invokeMethod(this, [this, device] {
         auto at = std::find(m_devices.begin(), m_devices.end(), device);
@@ -163,6 +158,20 @@ bool CTestPatternSource::RemoveDevice(const QString& id)
         if (m_watching)
             emit DeviceRemoved(device->device.id);
     }, Qt::QueuedConnection);
+    return true;
+}
+
+bool CTestPatternSource::BreakDevice(const QString& id)
+{
+    auto found = std::find_if(m_devices.begin(), m_devices.end(),
+                              [&id](const DevicePointer& d) { return d->device.id == id; });
+    if (found == m_devices.end())
+        return false;
+    Device& device = **found;
+    std::lock_guard lock(device.mutex);
+    for (GstElement* element : device.elements)
+        GST_ELEMENT_ERROR(element, RESOURCE, READ, ("Could not read from resource."),
+                          ("the device stopped delivering frames"));
     return true;
 }
 

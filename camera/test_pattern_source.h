@@ -36,6 +36,9 @@ public:
     // error on the pipeline's bus), then DeviceRemoved follows (queued) while watching. False
     // for an unknown id.
     bool RemoveDevice(const QString& id);
+    // The device's running sources fail with a read error while it stays plugged in (a camera
+    // that stops delivering). False for an unknown id.
+    bool BreakDevice(const QString& id);
     // Frames every element made for the device has produced so far.
     quint64 FramesProduced(const QString& id) const;
     // Elements made for the device that still exist (0 once every pipeline let it go).

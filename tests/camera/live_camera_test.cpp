@@ -41,6 +41,7 @@ private slots:
     void framesShowThePattern();
     void stopFreesTheDeviceAndStartWorksAgain();
     void unpluggingStopsWithCameraRemoved();
+    void aFailureWhileRunningStopsWithCameraFailed();
     void startFailuresNameTheirReason_data();
     void startFailuresNameTheirReason();
 };
@@ -166,6 +167,30 @@ void LiveCameraTest::unpluggingStopsWithCameraRemoved()
     QVERIFY(!lost.wait(1500));
     QVERIFY(!camera.Start(device, kSmall, &reason));
     QCOMPARE(reason, QStringLiteral("CameraRemoved"));
+}
+
+void LiveCameraTest::aFailureWhileRunningStopsWithCameraFailed()
+{
+    CTestPatternSource source;
+    QVERIFY(source.Start());
+    const QString id = source.AddDevice("Microscope", {kSmall}, "smpte");
+    const CameraDevice device = source.Devices().front();
+    CLiveCamera camera(source);
+    QSignalSpy ready(&camera, &CLiveCamera::FrameReady);
+    QSignalSpy lost(&camera, &CLiveCamera::Lost);
+    QString reason;
+    QVERIFY2(camera.Start(device, kSmall, &reason), qPrintable(reason));
+    QVERIFY(ready.wait(5000));
+
+    QVERIFY(source.BreakDevice(id));
+    QVERIFY(lost.wait(5000));
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(lost.front().front().toString(), QStringLiteral("CameraFailed"));
+    QVERIFY(!camera.IsRunning());
+    QCOMPARE(source.ElementsAlive(id), 0);
+    // Still plugged in: it starts again.
+    QVERIFY2(camera.Start(device, kSmall, &reason), qPrintable(reason));
+    QVERIFY(camera.IsRunning());
 }
 
 void LiveCameraTest::startFailuresNameTheirReason_data()
