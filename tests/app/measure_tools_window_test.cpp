@@ -563,6 +563,24 @@ private slots:
             QVERIFY2(red(x, 90), qPrintable(QString::number(x)));
         for (int x : {40, 55, 245, 300})
             QVERIFY(!red(x, 90));
+        // The label at file (300, 300) = 1.5 x its anchor, in letters as big as the view shows
+        // them at zoom 1 (the view stretches what it draws by the zoom, the file does not).
+        QImage file(960, 720, QImage::Format_RGB32);
+        for (int top = 0; top < 720; ++top)
+            for (int x = 0; x < 960; ++x) {
+                const RgbQuad c = saved.GetPixelColor(x, 719 - top);
+                file.setPixel(x, top, qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue));
+            }
+        const QRect savedLabel = RedBox(file, QRect(296, 296, 200, 50));
+        QVERIFY(!savedLabel.isEmpty());
+        QVERIFY(savedLabel.top() >= 300 && savedLabel.left() >= 300);
+        ClickToolButton(ID_IMAGE_ZOOM_OUT);
+        ClickToolButton(ID_IMAGE_ZOOM_OUT);
+        QCOMPARE(g_zoom, 1.0);
+        View()->repaint();
+        const QRect shownLabel = RedBox(View()->grab().toImage(), QRect(196, 196, 200, 50));
+        QCOMPARE(savedLabel.size(), shownLabel.size());
+        QCOMPARE(savedLabel.topLeft() - QPoint(300, 300), shownLabel.topLeft() - QPoint(200, 200));
 
         // Another picture from the tree: no question, the measurements go with the old view.
         QVERIFY(WriteJpeg(Library(QStringLiteral("DSCI0008.JPG")), 64, 48, Qt::white));
