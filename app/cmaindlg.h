@@ -378,7 +378,8 @@ private:
     CCameraSizeList* m_sizeList = nullptr;
     // Status panes 0 to 2 as they were before the live view.
     std::array<QString, 3> m_panesBeforeLive;
-    // False from DisableCommands to the next EnableCommands (a clip, an import, a measurement).
+    // False from DisableCommands to the next EnableCommands (a clip, an import); the live view
+    // narrows the command set further while it is shown, without changing this.
     bool m_commandsEnabled = true;
     CurrentMessage m_currentMessage;
     // True while the close sequence runs: the only time reject() dismisses the window.

@@ -15,7 +15,6 @@
 #include "camera/ui/ccamerachoicedlg.h"
 #include "camera/ui/ccamerasizelist.h"
 #include "camera/ui/cliveview.h"
-#include "library/card_import.h"
 #include "library/ui/clibrarytree.h"
 #include "measure/ui/cimageview.h"
 #include "playback/ui/video_frame.h"
@@ -30,12 +29,22 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
 
 // The size list's distance from the live view's top left corner.
 constexpr int kSizeListMargin = 6;
+
+// The commands of the command set that stay available in the live view (while the command set
+// is): the library, the settings, the languages, the manual and Exit. The others work on the
+// picture view's picture, which the live view covers.
+constexpr int kLiveViewCommands[] = {
+    ID_FILE_LOAD,        ID_FILE_OPEN_FOLDER,  ID_FILE_EXIT,          ID_MEASURE_SETTING,
+    ID_LANGUAGE_ENGLISH, ID_LANGUAGE_JAPANESE, ID_LANGUAGE_CHINESE_S, ID_LANGUAGE_CHINESE_T,
+    ID_HELP_CONTENTS,    ID_HELP_ABOUT,
+};
 
 QString CameraText(const QString& key, const char* english)
 {
@@ -127,16 +136,30 @@ void CMainDlg::UpdateCameraCommands()
     const bool present = m_cameraSource != nullptr && !m_cameraSource->Devices().empty();
     // Live Camera also ends the live view, so it stays available there.
     const bool liveEnabled = live || (present && m_commandsEnabled);
-    const std::array<QMenu*, 1> popups = {m_hFileMenu};
-    for (QMenu* popup : popups) {
-        if (QAction* item = FindMenuItem(popup, ID_FILE_LIVE_CAMERA)) {
-            item->setCheckable(true);
-            item->setChecked(live);
-            item->setEnabled(liveEnabled);
-        }
-        for (int id : {ID_FILE_CAPTURE, ID_FILE_CAPTURE_MEASURE}) {
-            if (QAction* item = FindMenuItem(popup, id))
-                item->setEnabled(live);
+    const std::array<QMenu*, 6> popups = {m_hFileMenu, m_hImageMenu, m_hColourMenu,
+                                          m_hMeasureMenu, m_hLanguageMenu, m_hHelpMenu};
+    if (QAction* item = FindMenuItem(m_hFileMenu, ID_FILE_LIVE_CAMERA)) {
+        // Ticked while the live view is shown; a plain item otherwise.
+        item->setCheckable(live);
+        item->setChecked(live);
+        item->setEnabled(liveEnabled);
+    }
+    for (int id : {ID_FILE_CAPTURE, ID_FILE_CAPTURE_MEASURE}) {
+        if (QAction* item = FindMenuItem(m_hFileMenu, id))
+            item->setEnabled(live);
+    }
+    if (live) {
+        for (int id : kCommandSet) {
+            const bool enabled =
+                m_commandsEnabled && std::find(std::begin(kLiveViewCommands),
+                                               std::end(kLiveViewCommands), id)
+                                         != std::end(kLiveViewCommands);
+            for (QMenu* popup : popups) {
+                if (QAction* item = FindMenuItem(popup, id))
+                    item->setEnabled(enabled);
+            }
+            if (m_toolBar != nullptr)
+                m_toolBar->SetState(id, enabled ? TBSTATE_ENABLED : TBSTATE_INDETERMINATE);
         }
     }
     if (m_toolBar != nullptr) {
@@ -234,8 +257,6 @@ bool CMainDlg::StartLiveView(const CameraDevice& device, const CameraMode& mode)
         m_liveView->show();
         m_liveView->raise();
         m_liveView->setFocus();
-        // The picture commands have no picture to work on while the live view is shown.
-        DisableCommands();
     }
     m_sizeList->SetModes(device.modes, mode);
     if (m_statusBar != nullptr) {
@@ -260,10 +281,12 @@ void CMainDlg::StopLiveView()
         for (int pane = 0; pane < 3; ++pane)
             m_statusBar->SetText(pane, m_panesBeforeLive[static_cast<size_t>(pane)]);
     }
-    // An import that began meanwhile keeps the commands greyed until its end.
-    if (m_import == nullptr || !m_import->IsCopying())
+    // The command set as it is outside the live view (an import that began meanwhile keeps it
+    // greyed until its end).
+    if (m_commandsEnabled)
         EnableCommands();
-    UpdateCameraCommands();
+    else
+        DisableCommands();
 }
 
 void CMainDlg::PlaceLiveView()

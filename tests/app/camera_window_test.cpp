@@ -35,6 +35,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -243,8 +244,26 @@ private slots:
         QTRY_VERIFY(Button(*dlg, ID_FILE_CAPTURE)->isVisible());
         QVERIFY(dlg->ToolBar()->Action(ID_FILE_LIVE_CAMERA)->isChecked());
         QVERIFY(FindMenuItem(dlg->Popup(0), ID_FILE_CAPTURE)->isEnabled());
-        // The picture commands have nothing to work on meanwhile.
-        QVERIFY(!dlg->ToolBar()->Action(ID_IMAGE_ZOOM_IN)->isEnabled());
+        // The picture commands have nothing to work on meanwhile; the library, the languages,
+        // the manual and Exit stay, also after a change of language.
+        const auto checkCommands = [&dlg] {
+            QVERIFY(!dlg->ToolBar()->Action(ID_IMAGE_ZOOM_IN)->isEnabled());
+            QVERIFY(!dlg->ToolBar()->Action(ID_MEASURE_LINE)->isEnabled());
+            QVERIFY(!FindMenuItem(dlg->Popup(1), ID_IMAGE_ZOOM_IN)->isEnabled());
+            QVERIFY(!FindMenuItem(dlg->Popup(0), ID_FILE_SAVE_AS)->isEnabled());
+            QVERIFY(dlg->ToolBar()->Action(ID_FILE_LOAD)->isEnabled());
+            QVERIFY(FindMenuItem(dlg->Popup(0), ID_FILE_EXIT)->isEnabled());
+            QVERIFY(FindMenuItem(dlg->Popup(4), ID_LANGUAGE_ENGLISH)->isEnabled());
+            QVERIFY(FindMenuItem(dlg->Popup(5), ID_HELP_ABOUT)->isEnabled());
+            QVERIFY(LiveCameraEnabled(*dlg));
+            QVERIFY(FindMenuItem(dlg->Popup(0), ID_FILE_CAPTURE)->isEnabled());
+        };
+        checkCommands();
+        QMenu* oldMenu = dlg->Popup(0);
+        FindMenuItem(dlg->Popup(4), ID_LANGUAGE_ENGLISH)->trigger();
+        QTRY_VERIFY(dlg->Popup(0) != oldMenu);
+        QVERIFY(dlg->IsLive());
+        checkCommands();
 
         // New frames keep coming and are painted.
         const qint64 first = dlg->LiveView()->Frame().cacheKey();
