@@ -7,6 +7,7 @@
 #include "playback/ui/player_controls.h"
 #include "playback/ui/video_frame.h"
 #include "resources/ids.h"
+#include "settings/text_lookup.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -41,7 +42,8 @@ void CMainDlg::PreviewClip(const QString& path)
     m_currentPath = path;
     if (m_playback->ReadFirstFrame(m_currentPath) != 0) {
         QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                        QStringLiteral("Read Avi File fail!"), QMessageBox::Ok, this);
+                        LookUpText(QStringLiteral("Read Avi File fail!"), kTextCapacity,
+                                   QStringLiteral("Read Avi File fail!")), QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("clipMessage"));
         box.exec();
         return;

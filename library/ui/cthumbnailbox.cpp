@@ -2,6 +2,7 @@
 
 #include "image/picture.h"
 #include "image/picture_qt.h"
+#include "settings/text_lookup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,8 +48,10 @@ bool CThumbnailBox::Show(std::unique_ptr<CPicture> picture)
     if (!picture->IsValid()) {
         ReleasePreview();
         update();
-        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                        QStringLiteral("Image Loaded fail!"), QMessageBox::Ok, window());
+        const QString text = LookUpText(QStringLiteral("Image Loaded fail!"), kTextCapacity,
+                                        QStringLiteral("Image Loaded fail!"));
+        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
+                        QMessageBox::Ok, window());
         box.setObjectName(QStringLiteral("thumbnailMessage"));
         box.exec();
         return false;

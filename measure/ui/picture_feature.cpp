@@ -41,12 +41,14 @@ void CPictureFeature::SaveAs(CImageView* view, QWidget* dialogParent)
     const QString path = m_askPath(dialogParent);
     if (path.isEmpty())
         return;
-    // The messages are the system's own fixed English texts.
     if (view->SaveWithMeasurements(path)) {
         emit saved();
-        emit messageRequested(QStringLiteral("Saved Successfully"));
+        emit messageRequested(
+            LookUpText(QStringLiteral("Saved Successfully"), kTextCapacity,
+                       QStringLiteral("Saved Successfully")));
     } else {
-        emit messageRequested(QStringLiteral("Save failed"));
+        emit messageRequested(
+            LookUpText(QStringLiteral("Save failed"), kTextCapacity, QStringLiteral("Save failed")));
     }
 }
 

@@ -147,6 +147,9 @@ const RequiredKey kRequiredKeys[] = {
      "to capture again.",
      kTextLimit},
     {"Save failed", "Save failed", kTextLimit},
+    {"Saved Successfully", "Saved Successfully", kTextLimit},
+    {"Image Loaded fail!", "Image Loaded fail!", kTextLimit},
+    {"Read Avi File fail!", "Read Avi File fail!", kTextLimit},
 };
 
 // The Language menu names each language in its own script first, so a user can find their
