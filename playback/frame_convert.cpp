@@ -41,24 +41,6 @@ bool AcceptedSize(int width, int height)
            && static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= kMaxFramePixels;
 }
 
-// A bitmap block with its header written and room for the rows.
-std::vector<uint8_t> EmptyDib(int width, int height)
-{
-    const size_t dibStride = DibRowBytes(width);
-    const size_t imageSize = dibStride * static_cast<size_t>(height);
-    BitmapInfoHeader header;
-    header.biSize = sizeof(BitmapInfoHeader);
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
-    header.biSizeImage = static_cast<uint32_t>(imageSize);
-    std::vector<uint8_t> dib(sizeof(header) + imageSize);
-    std::memcpy(dib.data(), &header, sizeof(header));
-    return dib;
-}
-
 // The matrix in 3.13 fixed point: B, G, R = (yMul * Y + bias + the colour differences times
 // their factors) >> 13. Every factor fits 16 bits for the matrices MakeCoefficients accepts.
 constexpr int kFraction = 13;
@@ -251,7 +233,7 @@ std::vector<uint8_t> PackYuvFrameDib(int width, int height, const FrameComponent
     for (const FrameComponent& c : yuv)
         if (!Readable(width, height, c))
             return {};
-    std::vector<uint8_t> dib = EmptyDib(width, height);
+    std::vector<uint8_t> dib = EmptyFrameDib(width, height);
     const YuvCoefficients coefficients = MakeCoefficients(matrix);
     const YuvTables tables = MakeTables(coefficients);
     const size_t dibStride = DibRowBytes(width);
@@ -285,7 +267,7 @@ std::vector<uint8_t> PackRgbFrameDib(int width, int height, const FrameComponent
     for (const FrameComponent& c : bgr)
         if (!Readable(width, height, c) || c.xShift != 0 || c.yShift != 0)
             return {};
-    std::vector<uint8_t> dib = EmptyDib(width, height);
+    std::vector<uint8_t> dib = EmptyFrameDib(width, height);
     const size_t dibStride = DibRowBytes(width);
     uint8_t* out = dib.data() + sizeof(BitmapInfoHeader);
     for (int line = 0; line < height; ++line) {

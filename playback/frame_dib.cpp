@@ -4,6 +4,22 @@
 
 #include <cstring>
 
+std::vector<uint8_t> EmptyFrameDib(int width, int height)
+{
+    const size_t imageSize = DibRowBytes(width) * static_cast<size_t>(height);
+    BitmapInfoHeader header;
+    header.biSize = sizeof(BitmapInfoHeader);
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = static_cast<uint32_t>(imageSize);
+    std::vector<uint8_t> dib(sizeof(header) + imageSize);
+    std::memcpy(dib.data(), &header, sizeof(header));
+    return dib;
+}
+
 std::vector<uint8_t> PackFrameDib(int width, int height, const uint8_t* pixels, size_t stride,
                                   size_t size)
 {
@@ -21,23 +37,11 @@ std::vector<uint8_t> PackFrameDib(int width, int height, const uint8_t* pixels, 
         return {};
 
     const size_t dibStride = DibRowBytes(width);
-    const size_t imageSize = dibStride * static_cast<size_t>(height);
-    BitmapInfoHeader header;
-    header.biSize = sizeof(BitmapInfoHeader);
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
-    header.biSizeImage = static_cast<uint32_t>(imageSize);
-
-    std::vector<uint8_t> dib(sizeof(header) + imageSize);
-    std::memcpy(dib.data(), &header, sizeof(header));
-    uint8_t* out = dib.data() + sizeof(header);
+    std::vector<uint8_t> dib = EmptyFrameDib(width, height);
+    uint8_t* out = dib.data() + sizeof(BitmapInfoHeader);
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = pixels + stride * static_cast<size_t>(height - 1 - y);
         std::memcpy(out, row, rowBytes);
-        std::memset(out + rowBytes, 0, dibStride - rowBytes);
         out += dibStride;
     }
     return dib;

@@ -17,5 +17,9 @@ inline constexpr uint64_t kMaxFramePixels = 8192ull * 8192ull;
 std::vector<uint8_t> PackFrameDib(int width, int height, const uint8_t* pixels, size_t stride,
                                   size_t size);
 
+// A block for a frame of width x height pixels (both positive, at most kMaxFramePixels): the
+// 40-byte header of a 24-bit bottom-up bitmap followed by zeroed room for its padded rows.
+std::vector<uint8_t> EmptyFrameDib(int width, int height);
+
 // Bytes of one padded 24-bit row of width pixels.
 inline size_t DibRowBytes(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }

@@ -3,7 +3,7 @@
 // and its panes, the size list, captures written as JPEG files into the library and shown in
 // the tree, Capture and measure, the camera unplugged, the ways out of the live view and the
 // messages of the faults.
-#include "tests/app/test_window.h"
+#include "tests/app/watched_window.h"
 
 #include "app/app_globals.h"
 #include "app/capp.h"
@@ -61,31 +61,6 @@ const FakeDisk kDisks[] = {
     {"pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda", "0",
      {"sda1", "sda2"}},
 };
-
-// The window with a volume watcher over the test's mount table, for the import.
-class CameraDlg : public TestDlg {
-public:
-    CameraDlg(std::shared_ptr<FakeMountSource::State> table, QString sysfs)
-        : m_table(std::move(table)), m_sysfs(std::move(sysfs))
-    {
-    }
-
-protected:
-    std::unique_ptr<CVolumeWatcher> NewVolumeWatcher() override
-    {
-        return std::make_unique<CVolumeWatcher>(std::make_unique<FakeMountSource>(m_table),
-                                                CVolumeWatcher::SysfsClassifier(m_sysfs));
-    }
-
-private:
-    std::shared_ptr<FakeMountSource::State> m_table;
-    QString m_sysfs;
-};
-
-MountEntry Mount(const char* device, const QString& path)
-{
-    return {QString::fromLatin1(device), path, QStringLiteral("vfat"), false};
-}
 
 QWidget* Button(const CMainDlg& dlg, int id)
 {
@@ -182,9 +157,9 @@ private slots:
     }
 
     // A started window with an empty library folder.
-    std::unique_ptr<CameraDlg> NewWindow()
+    std::unique_ptr<WatchedDlg> NewWindow()
     {
-        auto dlg = std::make_unique<CameraDlg>(m_table, m_temp.filePath("sys"));
+        auto dlg = std::make_unique<WatchedDlg>(m_table, m_temp.filePath("sys"));
         if (!dlg->OnInitDialog())
             return nullptr;
         EmptyFolder(dlg->LibraryFolder());

@@ -1,7 +1,7 @@
 // The camera card import in the offscreen main window, with the volume watcher reading a mount
 // table set by the test and a fake sysfs tree: the copy text over the picture, the greyed
 // commands, the file count in the status bar, the files in the library and the tree afterwards.
-#include "tests/app/test_window.h"
+#include "tests/app/watched_window.h"
 
 #include "app/capp.h"
 #include "app/cstatusbar.h"
@@ -40,31 +40,6 @@ const FakeDisk kDisks[] = {
     {"pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda", "0",
      {"sda1", "sda2"}},
 };
-
-// The main window with the volume watcher over the test's mount table and sysfs tree.
-class ImportDlg : public TestDlg {
-public:
-    ImportDlg(std::shared_ptr<FakeMountSource::State> table, QString sysfs)
-        : m_table(std::move(table)), m_sysfs(std::move(sysfs))
-    {
-    }
-
-protected:
-    std::unique_ptr<CVolumeWatcher> NewVolumeWatcher() override
-    {
-        return std::make_unique<CVolumeWatcher>(std::make_unique<FakeMountSource>(m_table),
-                                                CVolumeWatcher::SysfsClassifier(m_sysfs));
-    }
-
-private:
-    std::shared_ptr<FakeMountSource::State> m_table;
-    QString m_sysfs;
-};
-
-MountEntry Mount(const char* device, const QString& path)
-{
-    return {QString::fromLatin1(device), path, QStringLiteral("vfat"), false};
-}
 
 QByteArray ReadFile(const QString& path)
 {
@@ -173,7 +148,7 @@ private slots:
         QDir().mkpath(card + "/DCIM/100DSCIM/sub");
         WriteFile(card + "/DCIM/100DSCIM/sub/DSCI0009.JPG", "in a sub-folder");
         const QString disk = MakeVolume("DATA", {"OTHER.JPG"});
-        ImportDlg dlg(m_table, m_temp.filePath("sys"));
+        WatchedDlg dlg(m_table, m_temp.filePath("sys"));
         QVERIFY(dlg.OnInitDialog());
         QCOMPARE(dlg.View()->SizeText(), QStringLiteral("320X240"));
         EmptyLibrary(dlg.LibraryFolder());
@@ -229,7 +204,7 @@ private slots:
     void pullingTheCardGivesTheCommandsBackAtOnce()
     {
         const QString card = MakeVolume("CARD", Numbered("P", 25, ".JPG"));
-        ImportDlg dlg(m_table, m_temp.filePath("sys"));
+        WatchedDlg dlg(m_table, m_temp.filePath("sys"));
         QVERIFY(dlg.OnInitDialog());
         EmptyLibrary(dlg.LibraryFolder());
         QSignalSpy finished(dlg.Import(), &CCardImport::copyFinished);
@@ -256,7 +231,7 @@ private slots:
     {
         const QString first = MakeVolume("FIRST", Numbered("A", 10, ".JPG"));
         const QString second = MakeVolume("SECOND", Numbered("B", 3, ".JPG"));
-        ImportDlg dlg(m_table, m_temp.filePath("sys"));
+        WatchedDlg dlg(m_table, m_temp.filePath("sys"));
         QVERIFY(dlg.OnInitDialog());
         EmptyLibrary(dlg.LibraryFolder());
         QSignalSpy finished(dlg.Import(), &CCardImport::copyFinished);
@@ -279,7 +254,7 @@ private slots:
     void closingTheWindowDuringAnImportNeitherWaitsNorCrashes()
     {
         const QString card = MakeVolume("LONG", Numbered("L", 60, ".JPG"));
-        ImportDlg dlg(m_table, m_temp.filePath("sys"));
+        WatchedDlg dlg(m_table, m_temp.filePath("sys"));
         QVERIFY(dlg.OnInitDialog());
         EmptyLibrary(dlg.LibraryFolder());
         QSignalSpy progress(dlg.Import(), &CCardImport::copyProgress);
