@@ -73,6 +73,35 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
     return DropMessage(message);
 }
 
+// Whether a streaming task inside bin has paused, so no first frame will come: a demuxer that
+// reads its file in pull mode pauses its task at an error or at the end of its data. Before the
+// first frame nothing else pauses one (the frame itself blocks the task until the reader is
+// done), and decodebin drops the error of an element it is still starting, so the bus may never
+// say so.
+bool StreamingStopped(GstElement* bin)
+{
+    bool stopped = false;
+    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(bin));
+    GValue element = G_VALUE_INIT;
+    while (!stopped && gst_iterator_next(elements, &element) == GST_ITERATOR_OK) {
+        auto* child = GST_ELEMENT(g_value_get_object(&element));
+        GstIterator* pads = gst_element_iterate_sink_pads(child);
+        GValue pad = G_VALUE_INIT;
+        while (!stopped && gst_iterator_next(pads, &pad) == GST_ITERATOR_OK) {
+            auto* sinkPad = GST_PAD(g_value_get_object(&pad));
+            stopped = GST_PAD_MODE(sinkPad) == GST_PAD_MODE_PULL
+                      && gst_pad_get_task_state(sinkPad) == GST_TASK_PAUSED;
+            g_value_reset(&pad);
+        }
+        g_value_unset(&pad);
+        gst_iterator_free(pads);
+        g_value_reset(&element);
+    }
+    g_value_unset(&element);
+    gst_iterator_free(elements);
+    return stopped;
+}
+
 // Links src into a new chain of elements (first to last) added to the pipeline.
 bool LinkChain(GstElement* pipeline, GstPad* src, std::initializer_list<GstElement*> chain)
 {
@@ -269,19 +298,23 @@ int ReadFirstFrame(const QString& path, std::vector<uint8_t>& frameDib)
     GstElement* sink = nullptr;
     bool prerolled = false;
     if (result != GST_STATE_CHANGE_FAILURE) {
-        // A streaming error does not fail the state change, and a state change can fail
-        // without a message: wait for the first frame, an error or the end of prerolling,
-        // asking for a failed state change every 50 ms.
+        // A streaming error does not fail the state change, a state change can fail without a
+        // message, and a demuxer's error can be dropped: wait for the first frame, an error or
+        // the end of prerolling, asking every 50 ms for a failed state change or a paused
+        // streaming task.
         const auto end = std::chrono::steady_clock::now() + kPrerollWait;
         std::unique_lock lock(reader.mutex);
         while (!reader.prerolled && !reader.failed && !reader.done
                && std::chrono::steady_clock::now() < end) {
             reader.settled.wait_for(lock, std::chrono::milliseconds(50));
+            if (reader.prerolled)
+                break;
             lock.unlock();
             const bool broken = gst_element_get_state(reader.pipeline, nullptr, nullptr, 0)
-                                == GST_STATE_CHANGE_FAILURE;
+                                    == GST_STATE_CHANGE_FAILURE
+                                || StreamingStopped(decoder);
             lock.lock();
-            if (broken)
+            if (broken && !reader.prerolled)
                 reader.failed = true;
         }
         prerolled = reader.prerolled && !reader.failed;
