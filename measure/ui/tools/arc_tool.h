@@ -1,17 +1,15 @@
 // The arc tool: the start, a point the arc passes through and the end; a fourth press places
-// the label. An end that gives no circle is refused and the tool waits for another.
+// the label. An end on the line of the other two gives no arc and is refused.
 #pragma once
 
-#include "measure/ui/tools/staged_tool.h"
+#include "measure/ui/tools/three_click_circle_tool.h"
 
-class CArcTool : public CStagedTool {
+class CArcTool : public CThreeClickCircleTool {
 public:
-    CArcTool() : CStagedTool(kMeasureArc) {}
-    void FirstPress(CImageView& view, QPoint p) override;
+    CArcTool() : CThreeClickCircleTool(kMeasureArc) {}
 
 protected:
-    void Press(CImageView& view, QPoint p) override;
-
-private:
-    QPoint m_first;
+    std::optional<CentredLabels> Labels(QPoint p1, QPoint p2, QPoint p3,
+                                        const LabelInputs& in) const override;
+    QList<QPoint> ItemPoints(QPoint p1, QPoint p2, QPoint p3, QPoint centre) const override;
 };

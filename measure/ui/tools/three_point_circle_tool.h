@@ -1,17 +1,16 @@
 // The three-point circle tool: three points on the circle; a fourth press places the label.
-// A third point that gives no circle is refused and the tool waits for another.
+// Three points on one line, or a third point level with the first, give no circle and the
+// third is refused.
 #pragma once
 
-#include "measure/ui/tools/staged_tool.h"
+#include "measure/ui/tools/three_click_circle_tool.h"
 
-class CThreePointCircleTool : public CStagedTool {
+class CThreePointCircleTool : public CThreeClickCircleTool {
 public:
-    CThreePointCircleTool() : CStagedTool(kMeasureThreePointCircle) {}
-    void FirstPress(CImageView& view, QPoint p) override;
+    CThreePointCircleTool() : CThreeClickCircleTool(kMeasureThreePointCircle) {}
 
 protected:
-    void Press(CImageView& view, QPoint p) override;
-
-private:
-    QPoint m_first;
+    std::optional<CentredLabels> Labels(QPoint p1, QPoint p2, QPoint p3,
+                                        const LabelInputs& in) const override;
+    QList<QPoint> ItemPoints(QPoint p1, QPoint p2, QPoint p3, QPoint centre) const override;
 };
