@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -73,11 +74,40 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
     return DropMessage(message);
 }
 
-// Whether a streaming task inside bin has paused, so no first frame will come: a demuxer that
-// reads its file in pull mode pauses its task at an error or at the end of its data. Before the
-// first frame nothing else pauses one (the frame itself blocks the task until the reader is
-// done), and decodebin drops the error of an element it is still starting, so the bus may never
-// say so.
+// Whether an element's pad has carried a segment downstream: a demuxer sends one before its
+// first buffer, so one that did has data on its way even if its task has paused since.
+bool HasSentData(GstElement* element)
+{
+    bool sent = false;
+    GstIterator* pads = gst_element_iterate_src_pads(element);
+    GValue pad = G_VALUE_INIT;
+    while (!sent && gst_iterator_next(pads, &pad) == GST_ITERATOR_OK) {
+        auto* srcPad = GST_PAD(g_value_get_object(&pad));
+        if (GstEvent* segment = gst_pad_get_sticky_event(srcPad, GST_EVENT_SEGMENT, 0)) {
+            gst_event_unref(segment);
+            sent = true;
+        }
+        g_value_reset(&pad);
+    }
+    g_value_unset(&pad);
+    gst_iterator_free(pads);
+    return sent;
+}
+
+// Whether the element is decodebin's type finder, which pauses its own pull task once it has
+// named the stream and before the demuxer behind it starts pulling through it.
+bool IsTypeFinder(GstElement* element)
+{
+    GstElementFactory* factory = gst_element_get_factory(element);
+    return factory != nullptr
+           && std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "typefind") == 0;
+}
+
+// Whether a streaming task inside bin has paused before sending anything, so no first frame
+// will come: a demuxer that reads its file in pull mode pauses its task at an error or at the
+// end of its data. decodebin drops the error of an element it is still starting, so the bus may
+// never say so. Not counted: the type finder's own pause, and a demuxer that already sent its
+// frames on (a short clip of large frames reaches its end long before the first is decoded).
 bool StreamingStopped(GstElement* bin)
 {
     bool stopped = false;
@@ -85,16 +115,18 @@ bool StreamingStopped(GstElement* bin)
     GValue element = G_VALUE_INIT;
     while (!stopped && gst_iterator_next(elements, &element) == GST_ITERATOR_OK) {
         auto* child = GST_ELEMENT(g_value_get_object(&element));
+        bool paused = false;
         GstIterator* pads = gst_element_iterate_sink_pads(child);
         GValue pad = G_VALUE_INIT;
-        while (!stopped && gst_iterator_next(pads, &pad) == GST_ITERATOR_OK) {
+        while (!paused && gst_iterator_next(pads, &pad) == GST_ITERATOR_OK) {
             auto* sinkPad = GST_PAD(g_value_get_object(&pad));
-            stopped = GST_PAD_MODE(sinkPad) == GST_PAD_MODE_PULL
-                      && gst_pad_get_task_state(sinkPad) == GST_TASK_PAUSED;
+            paused = GST_PAD_MODE(sinkPad) == GST_PAD_MODE_PULL
+                     && gst_pad_get_task_state(sinkPad) == GST_TASK_PAUSED;
             g_value_reset(&pad);
         }
         g_value_unset(&pad);
         gst_iterator_free(pads);
+        stopped = paused && !IsTypeFinder(child) && !HasSentData(child);
         g_value_reset(&element);
     }
     g_value_unset(&element);

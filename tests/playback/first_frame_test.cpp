@@ -144,3 +144,38 @@ TEST(FirstFrame, TruncatedClipStillGivesItsFirstFrame)
 }
 
 } // namespace
+
+namespace {
+
+// A short clip of large frames: the demuxer reaches the end of its data long before the first
+// frame is decoded, which must not count as a dead stream.
+TEST(FirstFrame, ShortClipOfLargeFramesGivesItsFirstFrame)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("4k.avi");
+    ASSERT_TRUE(MakeClip(path, {ClipKind::Mjpeg, 3840, 2160, 2, 30}));
+    std::vector<uint8_t> frame;
+    ASSERT_EQ(ReadFirstFrame(path, frame), 0);
+    CPicture picture(frame.data(), static_cast<uint32_t>(frame.size()), PICTURE_TYPE_BMP);
+    ASSERT_TRUE(picture.IsValid());
+    EXPECT_EQ(picture.GetWidth(), 3840);
+    EXPECT_EQ(picture.GetHeight(), 2160);
+    const RgbQuad topLeft = picture.GetPixelColor(40, 2160 - 40);
+    EXPECT_GT(topLeft.rgbRed, 230);   // the white bar
+    EXPECT_GT(topLeft.rgbBlue, 230);
+}
+
+// Every read of a valid clip in one process gives its frame: the type finder pausing its task
+// while the demuxer starts is not a failure, however slowly the demuxer starts.
+TEST(FirstFrame, EveryReadInOneProcessSucceeds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("clip.avi");
+    ASSERT_TRUE(MakeClip(path, {ClipKind::Mjpeg, 64, 48, 5, 30}));
+    for (int read = 0; read < 15; ++read) {
+        std::vector<uint8_t> frame;
+        EXPECT_EQ(ReadFirstFrame(path, frame), 0) << "read " << read;
+    }
+}
+
+} // namespace
