@@ -24,3 +24,35 @@ function(lensora_add_test name)
   file(MAKE_DIRECTORY ${home}/.config ${home}/Documents ${home}/run)
   file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
+
+# Every static library target defined in dir and the folders below it.
+function(lensora_static_libraries dir out)
+  set(found)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(probe ${target} LENSORA_SYMBOL_PROBE)
+    if(type STREQUAL "STATIC_LIBRARY" AND NOT probe)
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    lensora_static_libraries(${subdir} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# lensora_add_symbol_check(): a test that fails when an external symbol is defined in two of the
+# project's static libraries. Called once every library has been added.
+function(lensora_add_symbol_check)
+  lensora_static_libraries(${PROJECT_SOURCE_DIR} libraries)
+  set(files)
+  foreach(library IN LISTS libraries)
+    list(APPEND files $<TARGET_FILE:${library}>)
+  endforeach()
+  add_test(NAME duplicate_symbols_test
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM}
+      -P ${PROJECT_SOURCE_DIR}/tests/link/duplicate_symbols.cmake ${files})
+endfunction()

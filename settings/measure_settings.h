@@ -40,6 +40,12 @@ enum : int32_t {
     kPenDashDotDot = 4,
 };
 
+// Widest pen drawn, pixels: a stored or typed width above it is drawn at this width.
+inline constexpr int32_t kMaxPenWidth = 1000;
+// Largest label font size (pixels) and number of decimals taken from the settings store.
+inline constexpr int32_t kMaxFontSize = 2000;
+inline constexpr int32_t kMaxDecimals = 60;
+
 struct MeasureSettings {
     int32_t lineType = kPenSolid; // pen style code
     int32_t lineWidth = 2;        // pen width, pixels

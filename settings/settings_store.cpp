@@ -8,6 +8,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
@@ -113,6 +114,23 @@ void ReadDword(const QString& keyPath, const QString& name, Field& field)
     uint32_t number = 0;
     if (ReadDwordFrom(loaded.store, keyPath, name, number))
         field = static_cast<Field>(number);
+}
+
+// A signed number stored as a REG_DWORD, limited to lowest..highest: the store is a file anyone
+// may edit, and the widths, sizes and digit counts read from it go into pixel and text
+// arithmetic.
+int32_t Limited(uint32_t number, int32_t lowest, int32_t highest)
+{
+    return std::clamp(static_cast<int32_t>(number), lowest, highest);
+}
+
+void ReadLimitedDword(const QString& keyPath, const QString& name, int32_t& field,
+                      int32_t lowest, int32_t highest)
+{
+    const LoadedRegistry loaded = LoadRegistryFile(SettingsStorePath());
+    uint32_t number = 0;
+    if (ReadDwordFrom(loaded.store, keyPath, name, number))
+        field = Limited(number, lowest, highest);
 }
 
 // The text of a REG_SZ up to its first terminator; empty for a missing value or another type.
@@ -221,7 +239,9 @@ bool WriteLanguage(uint32_t primary, uint32_t sub)
 
 void ReadLineWidth()
 {
-    ReadDword(kFontKey, QStringLiteral("Linewidth"), g_settings.lineWidth);
+    // Widths of 1 or less all draw one pixel wide.
+    ReadLimitedDword(kFontKey, QStringLiteral("Linewidth"), g_settings.lineWidth, 1,
+                     kMaxPenWidth);
 }
 
 void ReadLineType()
@@ -241,7 +261,7 @@ void ReadTextColor()
 
 void ReadFontSize()
 {
-    ReadDword(kFontKey, QStringLiteral("fontsize"), g_settings.fontSize);
+    ReadLimitedDword(kFontKey, QStringLiteral("fontsize"), g_settings.fontSize, 0, kMaxFontSize);
 }
 
 void ReadUnitSettings()
@@ -250,7 +270,7 @@ void ReadUnitSettings()
     ReadUnitFrom(loaded.store);
     uint32_t decimals = 0;
     if (ReadDwordFrom(loaded.store, kUnitsKey, QStringLiteral("decimal"), decimals))
-        g_settings.decimals = static_cast<int32_t>(decimals);
+        g_settings.decimals = Limited(decimals, 0, kMaxDecimals);
 }
 
 void ReadLabelFont()

@@ -41,7 +41,8 @@ bool WriteLanguage(uint32_t primary, uint32_t sub);
 
 // Reads into g_settings. A value whose last write failed is not read back: the choice in
 // g_settings is newer than the store and holds until the program ends, or until a write of it
-// succeeds or the store's path is set again.
+// succeeds or the store's path is set again. Numbers are limited where they are read: the width
+// to 1..kMaxPenWidth, the font size to 0..kMaxFontSize, the decimals to 0..kMaxDecimals.
 void ReadLineWidth();
 void ReadLineType();
 void ReadLineColor();

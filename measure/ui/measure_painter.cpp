@@ -118,27 +118,6 @@ QPoint MeasureToWindow(QPoint p, double s, double ox, double oy)
     return QPoint(int(std::trunc(s * p.x() - ox)), int(std::trunc(s * p.y() - oy)));
 }
 
-QPen MeasurePen(int style, int width, uint32_t colour)
-{
-    QPen pen(ColourOf(colour));
-    pen.setWidth(std::max(1, width));
-    Qt::PenStyle qtStyle = Qt::SolidLine;
-    if (width <= 1) {
-        switch (style) {
-        case kPenDash: qtStyle = Qt::DashLine; break;
-        case kPenDot: qtStyle = Qt::DotLine; break;
-        case kPenDashDot: qtStyle = Qt::DashDotLine; break;
-        case kPenDashDotDot: qtStyle = Qt::DashDotDotLine; break;
-        default: break;
-        }
-    }
-    pen.setStyle(qtStyle);
-    // Wide pens have round ends and joins, thin ones end at their last point.
-    pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::FlatCap);
-    pen.setJoinStyle(width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
-    return pen;
-}
-
 void DrawArcThroughThree(QPainter& painter, QPoint p1, QPoint p2, QPoint p3)
 {
     const std::optional<ArcCircle> circle = CircleThroughThree(p1, p2, p3);

@@ -4,10 +4,10 @@
 
 #include "measure/measure_item.h"
 #include "measure/measure_list.h"
+#include "settings/measure_pen.h"
 #include "settings/measure_settings.h"
 
 #include <QList>
-#include <QPen>
 #include <QPoint>
 #include <QStringList>
 
@@ -23,11 +23,6 @@ struct MeasureChain {
 
 // The window point of picture point p: (trunc(s * x - ox), trunc(s * y - oy)).
 QPoint MeasureToWindow(QPoint p, double s, double ox, double oy);
-
-// The pen of a measurement: style code 0..4 (solid, dash, dot, dash-dot, dash-dot-dot), width in
-// pixels (0 counts as 1), colour 0x00BBGGRR. Styles other than solid only at width 1; wider
-// pens are solid.
-QPen MeasurePen(int style, int width, uint32_t colour);
 
 // Draws, with antialiasing off, first the chain in progress (at least 2 points; the look of the
 // settings), then every item of items from first to last in its own look. Picture point p lands

@@ -13,27 +13,10 @@
 #include "measure/ui/tools/three_point_angle_tool.h"
 #include "measure/ui/tools/three_point_circle_tool.h"
 #include "resources/ids.h"
+#include "settings/measure_pen.h"
 #include "settings/measure_settings.h"
 
 #include <QPainter>
-
-namespace {
-
-QPen SettingsPen()
-{
-    static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
-                                               Qt::DashDotLine, Qt::DashDotDotLine};
-    const uint32_t c = g_settings.lineColor;
-    QPen pen(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
-    const int width = std::max(g_settings.lineWidth, 1);
-    pen.setWidth(width);
-    // Patterned pens exist only one pixel wide; wider pens draw solid.
-    const int style = g_settings.lineType;
-    pen.setStyle(width == 1 && style >= 0 && style <= 4 ? kStyles[style] : Qt::SolidLine);
-    return pen;
-}
-
-}  // namespace
 
 QRect ToolOverlay::Bounds(int penWidth) const
 {
@@ -47,7 +30,7 @@ QRect ToolOverlay::Bounds(int penWidth) const
         add(circle);
     if (bounds.isNull())
         return {};
-    const int margin = std::max(penWidth, 1) + 2;
+    const int margin = MeasurePenWidth(penWidth) + 2;
     return bounds.adjusted(-margin, -margin, margin, margin);
 }
 
@@ -57,7 +40,7 @@ void ToolOverlay::Paint(QPainter& window) const
         return;
     window.save();
     window.setRenderHint(QPainter::Antialiasing, false);
-    window.setPen(SettingsPen());
+    window.setPen(MeasurePen(g_settings.lineType, g_settings.lineWidth, g_settings.lineColor));
     window.setBrush(Qt::NoBrush);
     window.drawLines(marks);
     // The rubber band inverts what lies under it: each pixel becomes the inverse of the pen

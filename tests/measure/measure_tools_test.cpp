@@ -9,6 +9,7 @@
 #include "platform/posted_message.h"
 #include "resources/ids.h"
 #include "settings/measure_settings.h"
+#include "settings/settings_store.h"
 
 #include <QFile>
 #include <QScrollBar>
@@ -128,6 +129,7 @@ private slots:
 
     void cleanup()
     {
+        SetSettingsStorePath(QString());
         m_host.reset();
         m_view = nullptr;
         g_zoom = 1.0;
@@ -424,6 +426,37 @@ private slots:
         QCOMPARE(band.red(), v);
         QCOMPARE(band.green(), 255 - v);
         QCOMPARE(band.blue(), 255 - v);
+    }
+
+    // A pen width of 0x7fffffff in the store (a damaged or hand-edited file) is read as the
+    // widest pen: the first moves of a measurement draw a rubber band 1000 pixels wide, and the
+    // stored line keeps that width.
+    void storedPenWidthIsLimited()
+    {
+        const QString store = m_dir.filePath(QStringLiteral("registry.ini"));
+        QFile file(store);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[HKEY_CURRENT_USER\\SOFTWARE\\Brevantix\\font]\n"
+                   "\"Linewidth\"=dword:7fffffff\n"
+                   "\"Linetype\"=dword:00000001\n");
+        file.close();
+        SetSettingsStorePath(store);
+        Open();
+        QCOMPARE(g_settings.lineWidth, kMaxPenWidth);
+        m_view->SelectTool(kMeasureLine);
+        Presses({{100, 40}});
+        Move(QPoint(200, 40));
+        Move(QPoint(300, 40));
+        m_view->repaint();
+        const QImage shown = m_view->grab().toImage();
+        // Inverted 360 pixels below the band (within half the pen's width), not 540 beyond its end.
+        const int v = (200 / 8 + 400 / 8) % 2 ? 160 : 96;
+        QCOMPARE(shown.pixelColor(200, 400).green(), 255 - v);
+        const int far = (630 / 8 + 470 / 8) % 2 ? 160 : 96;
+        QCOMPARE(shown.pixelColor(630, 470).green(), far);
+        Presses({{300, 40}, {320, 60}});
+        QCOMPARE(g_measurements.Count(), 1);
+        QCOMPARE(g_measurements.Last()->penWidth, kMaxPenWidth);
     }
 
     // Calibration: the line is stored without a label until the distance is known; OK sets the

@@ -136,6 +136,40 @@ TEST_F(SettingsStore, ReadsAfterFirstStartGiveTheDefaults)
     EXPECT_EQ(sub, 0u);
 }
 
+// Numbers in the store file are limited where they are read: a hand-edited or damaged file
+// cannot make a pen, a label step or a label text overflow.
+TEST_F(SettingsStore, StoredNumbersAreLimitedWhereRead)
+{
+    struct Case {
+        uint32_t stored;
+        int32_t width, fontSize, decimals;
+    };
+    const Case cases[] = {
+        {0x7fffffff, kMaxPenWidth, kMaxFontSize, kMaxDecimals},
+        {0xffffffff, 1, 0, 0},  // -1
+        {0x80000000, 1, 0, 0},  // the most negative number
+        {0, 1, 0, 0},
+        {1001, kMaxPenWidth, 1001, kMaxDecimals},
+        {7, 7, 7, 7},           // within the limits: as stored
+    };
+    for (const Case& c : cases) {
+        const QByteArray number = QByteArray::number(c.stored, 16).rightJustified(8, '0');
+        ASSERT_TRUE(WriteAll(m_storePath,
+                             "[HKEY_CURRENT_USER\\SOFTWARE\\Brevantix\\font]\n"
+                             "\"fontsize\"=dword:" + number + "\n"
+                             "\"Linewidth\"=dword:" + number + "\n"
+                             "[HKEY_CURRENT_USER\\SOFTWARE\\Brevantix\\Units]\n"
+                             "\"decimal\"=dword:" + number + "\n"));
+        g_settings = MeasureSettings{};
+        ReadLineWidth();
+        ReadFontSize();
+        ReadUnitSettings();
+        EXPECT_EQ(g_settings.lineWidth, c.width) << number.constData();
+        EXPECT_EQ(g_settings.fontSize, c.fontSize) << number.constData();
+        EXPECT_EQ(g_settings.decimals, c.decimals) << number.constData();
+    }
+}
+
 TEST_F(SettingsStore, EveryWriteReadsBack)
 {
     EnsureSettingsKey();
