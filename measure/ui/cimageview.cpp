@@ -373,13 +373,15 @@ QRect CImageView::LabelArea() const
     const CMeasureItem* item = g_measurements.Last();
     if (item == nullptr)
         return {};
-    const QFontMetrics metrics(FontFromLogFont(item->font));
+    const QFont font = FontFromLogFont(item->font);
+    const QFontMetrics metrics(font);
     int textWidth = 0;
     for (const QString& label : item->labels)
         textWidth = std::max(textWidth, metrics.horizontalAdvance(label));
     // One more line for a chain's total.
     const int lines = int(item->labels.size()) + 1;
-    const int textHeight = (lines - 1) * item->lineStep + metrics.height();
+    const int textHeight =
+        (lines - 1) * LabelLineStepFor(font, item->lineStep) + metrics.height();
     const QPoint anchor = item->LabelAnchor() - QPoint(m_scrollX, m_scrollY);
     const int x = ZoomedLength(anchor.x(), g_zoom);
     const int y = ZoomedLength(anchor.y(), g_zoom);

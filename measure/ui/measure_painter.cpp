@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -113,6 +114,11 @@ void ChainLabels(QPainter& painter, const Transform& t, const QList<QPoint>& p,
 
 } // namespace
 
+int LabelLineStepFor(const QFont& font, int tableStep)
+{
+    return std::max(tableStep, QFontMetrics(font).height());
+}
+
 QPoint MeasureToWindow(QPoint p, double s, double ox, double oy)
 {
     return QPoint(int(std::trunc(s * p.x() - ox)), int(std::trunc(s * p.y() - oy)));
@@ -206,14 +212,15 @@ void DrawMeasureItem(QPainter& painter, const CMeasureItem& item, double s, doub
     default: break;
     }
 
-    const LabelLook label{FontFromLogFont(item.font), ColourOf(item.labelColor), item.lineStep};
+    const QFont font = FontFromLogFont(item.font);
+    const LabelLook label{font, ColourOf(item.labelColor), LabelLineStepFor(font, item.lineStep)};
     if (item.kind == kMeasureContinuousLine) {
         ChainLabels(painter, t, p, item.labels, label, true, look);
         return;
     }
     const QPoint anchor = t(item.LabelAnchor());
     for (qsizetype k = 0; k < item.labels.size() && k < 3; ++k)
-        WriteLabel(painter, label, anchor + QPoint(0, int(k) * item.lineStep), item.labels[k]);
+        WriteLabel(painter, label, anchor + QPoint(0, int(k) * label.lineStep), item.labels[k]);
 }
 
 void DrawMeasurements(QPainter& painter, double s, double ox, double oy,
@@ -228,8 +235,9 @@ void DrawMeasurements(QPainter& painter, double s, double ox, double oy,
         painter.setBrush(Qt::NoBrush);
         if (chain.kind == 1) {
             ChainSegments(painter, t, chain.points);
-            const LabelLook label{FontFromLogFont(look.labelFont), ColourOf(look.textColor),
-                                  LabelLineStep(look.fontSize)};
+            const QFont font = FontFromLogFont(look.labelFont);
+            const LabelLook label{font, ColourOf(look.textColor),
+                                  LabelLineStepFor(font, LabelLineStep(look.fontSize))};
             ChainLabels(painter, t, chain.points, chain.labels, label, false, look);
         } else {
             PolygonEdges(painter, t, chain.points);

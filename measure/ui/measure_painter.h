@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QStringList>
 
+class QFont;
 class QPainter;
 
 // The chain being drawn by the continuous line (kind 1) or polygon (kind 2) tool; kind 0: none.
@@ -24,11 +25,17 @@ struct MeasureChain {
 // The window point of picture point p: (trunc(s * x - ox), trunc(s * y - oy)).
 QPoint MeasureToWindow(QPoint p, double s, double ox, double oy);
 
+// The distance between the tops of two label lines written in font, for the table's step
+// tableStep (LabelLineStep of the font size): the font's own line height where the table's step
+// is smaller, so that the lines of a label never overlap.
+int LabelLineStepFor(const QFont& font, int tableStep);
+
 // Draws, with antialiasing off, first the chain in progress (at least 2 points; the look of the
 // settings), then every item of items from first to last in its own look. Picture point p lands
 // on MeasureToWindow(p, s, ox, oy); pen widths, fonts and label line steps are not scaled.
-// Label line k of an item is written with its top left corner at T(anchor) + (0, k * lineStep),
-// transparent. A continuous line gets its total line "T:" (decimals and unit of look).
+// Label line k of an item is written with its top left corner at T(anchor) + (0, k * step),
+// transparent, where step is LabelLineStepFor(the item's font, its lineStep). A continuous line
+// gets its total line "T:" (decimals and unit of look).
 void DrawMeasurements(QPainter& painter, double s, double ox, double oy,
                       const CMeasureList& items, const MeasureChain& chain,
                       const MeasureSettings& look);

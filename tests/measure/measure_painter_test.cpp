@@ -195,8 +195,11 @@ TEST(MeasurePainter, LabelLinesInTheItemsFontAndColour)
     const MeasureSettings look = Look();
     items.Append(Item(kMeasureRadiusCircle, {{60, 60}, {90, 60}, {120, 40}}, labels, look));
     const QImage image = Draw(items);
-    const int step = LabelLineStep(look.fontSize);
-    ASSERT_EQ(step, 14);
+    // The table's 14 pixels for size 16 are less than the font's line height: the step follows
+    // the font.
+    const int step = QFontMetrics(FontFromLogFont(look.labelFont)).height();
+    ASSERT_EQ(LabelLineStep(look.fontSize), 14);
+    ASSERT_GT(step, 14);
     const QImage expected = TextsAt({{labels[0], {120, 40}}, {labels[1], {120, 40 + step}},
                                      {labels[2], {120, 40 + 2 * step}}},
                                     look);
@@ -207,10 +210,55 @@ TEST(MeasurePainter, LabelLinesInTheItemsFontAndColour)
     EXPECT_EQ(CountIf(image, QRect(120, 20, 100, 20), IsBlue), 0); // nothing above the anchor
 }
 
+// The rows holding blue pixels: first and last, or (-1, -1) when none.
+std::pair<int, int> BlueRows(const QImage& image)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        if (CountIf(image, QRect(0, y, image.width(), 1), IsBlue) > 0) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    }
+    return {first, last};
+}
+
+// For every label font size from 8 to 72, the three lines of a label do not overlap: each line,
+// drawn alone, ends above the row where the next one starts, and the lines are at least as far
+// apart as the table's step.
+TEST(MeasurePainter, LabelLinesNeverOverlap)
+{
+    const QString text = QStringLiteral("AGgjy:1.25\u00B0");
+    for (int size = 8; size <= 72; ++size) {
+        MeasureSettings look = Look();
+        look.fontSize = size;
+        look.labelFont.lfHeight = -size;
+        std::pair<int, int> rows[3];
+        for (int k = 0; k < 3; ++k) {
+            QStringList labels = {QString(), QString(), QString()};
+            labels[k] = text;
+            CMeasureList items;
+            // The circle lies outside the image; only the label is seen.
+            items.Append(Item(kMeasureRadiusCircle, {{-200, -200}, {-190, -200}, {10, 10}}, labels,
+                              look));
+            rows[k] = BlueRows(Draw(items, 1, 0, 0, {}, look, QSize(420, 300)));
+            ASSERT_GE(rows[k].first, 0) << "size " << size << " line " << k;
+        }
+        const int step = rows[1].first - rows[0].first;
+        EXPECT_GE(step, LabelLineStep(size)) << "size " << size;
+        EXPECT_EQ(rows[2].first - rows[1].first, step) << "size " << size;
+        EXPECT_LT(rows[0].second, rows[1].first) << "size " << size;
+        EXPECT_LT(rows[1].second, rows[2].first) << "size " << size;
+    }
+}
+
 TEST(MeasurePainter, ContinuousLineTotal)
 {
     const MeasureSettings look = Look();
-    const int step = LabelLineStep(look.fontSize);
+    const int step =
+        LabelLineStepFor(FontFromLogFont(look.labelFont), LabelLineStep(look.fontSize));
     CMeasureList items;
     // P0, P1, A1, P2, A2, P3, A3.
     items.Append(Item(kMeasureContinuousLine,
