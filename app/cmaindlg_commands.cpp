@@ -267,7 +267,12 @@ void CMainDlg::OnHelp()
 void CMainDlg::RunLanguageCommand(int commandId)
 {
     if (const LanguageCommand* command = FindLanguageCommand(commandId))
-        SwitchLanguage(*command, g_moduleDir, m_helpPath, [this] { ApplyMenuTexts(); });
+        SwitchLanguage(*command, g_moduleDir, m_helpPath, [this] {
+            ApplyMenuTexts();
+            // An empty view's line is in the language chosen.
+            if (m_pView != nullptr)
+                m_pView->update();
+        });
 }
 
 void CMainDlg::OnLanguageEnglish() { RunLanguageCommand(ID_LANGUAGE_ENGLISH); }

@@ -40,6 +40,15 @@ namespace {
 // Background of the view where no picture is drawn.
 const QColor kViewBackground(110, 110, 110);
 const QColor kCopyTipColour(0, 255, 0);
+const QColor kEmptyTextColour(255, 255, 255);
+
+// The one line an empty view shows: what to do to see a picture.
+QString EmptyViewText()
+{
+    return LookUpText(QStringLiteral("EmptyViewHint"), kTextCapacity,
+                      QStringLiteral("Choose File \u203A Load... to show the library, then "
+                                     "double-click a picture"));
+}
 
 // The off-screen picture of the shown part, in picture pixels: one for every view of the
 // thread (views paint one at a time), kept from paint to paint and from view to view.
@@ -469,7 +478,12 @@ void CImageView::paintEvent(QPaintEvent* /*event*/)
     QPainter window(this);
     const QImage& image = m_document.Image();
     if (image.isNull()) {
+        // No picture opened yet: one line in the middle says how to get one.
         window.fillRect(rect(), kViewBackground);
+        const QFontMetrics metrics(font());
+        const QString text = metrics.elidedText(EmptyViewText(), Qt::ElideRight, width() - 16);
+        window.setPen(kEmptyTextColour);
+        window.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text);
         return;
     }
     // The part of the picture that covers the client area at this zoom, from the scroll

@@ -110,6 +110,9 @@ const RequiredKey kRequiredKeys[] = {
     {"ClearCalibrationFailed", "The calibration data could not be cleared.", kTextLimit},
     {"SureOpen", "Save changes to...", kTextLimit},
     {"CopyFileTip", "Copying data from the camera to the computer, Please wait...", kTextLimit},
+    {"EmptyViewHint",
+     "Choose File \u203A Load... to show the library, then double-click a picture",
+     kTextLimit},
     // "n of m" files of a camera import, in status pane 3.
     {"CopyFileOf", "of", kTextLimit},
     // Buttons of the message dialog.

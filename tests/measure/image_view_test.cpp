@@ -7,11 +7,14 @@
 #include "measure/view_transform.h"
 #include "platform/posted_message.h"
 #include "resources/ids.h"
+#include "settings/text_lookup.h"
 #include "tests/support/permission_checks.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -64,6 +67,34 @@ QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString kEnglishHint =
+    QStringLiteral("Choose File \u203A Load... to show the library, then double-click a picture");
+
+// What a view without a picture shows: grey, and in its middle one white line of text in the
+// view's font, cut with an ellipsis where the view is too narrow.
+QImage EmptyView(const QWidget* view, const QString& text)
+{
+    QImage image(view->size(), QImage::Format_RGB32);
+    image.fill(kGrey);
+    QPainter painter(&image);
+    painter.setFont(view->font());
+    painter.setPen(Qt::white);
+    const QString line =
+        QFontMetrics(view->font()).elidedText(text, Qt::ElideRight, view->width() - 16);
+    painter.drawText(image.rect(), Qt::AlignCenter | Qt::TextSingleLine, line);
+    return image;
+}
+
+// Pixels lighter than the grey background in the rows top to bottom.
+int LightPixels(const QImage& image, int top, int bottom)
+{
+    int count = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qGray(image.pixel(x, y)) > 200;
+    return count;
 }
 
 }  // namespace
@@ -241,9 +272,7 @@ private slots:
         QVERIFY(view->SizeText().isEmpty());
         QVERIFY(view->HorizontalBar()->isHidden());
         QVERIFY(view->VerticalBar()->isHidden());
-        for (int y = 0; y < shown.height(); y += 7)
-            for (int x = 0; x < shown.width(); x += 7)
-                QCOMPARE(shown.pixel(x, y), kGrey);
+        QCOMPARE(shown, EmptyView(view, kEnglishHint));
         // Every command is harmless without a picture.
         QVERIFY(!view->Apply(ImageCommand::Rotate90CW));
         view->UndoRedo(true);
@@ -251,6 +280,37 @@ private slots:
         QVERIFY(!view->SaveWithMeasurements(Path(QStringLiteral("out.bmp"))));
         QVERIFY(!QFile::exists(Path(QStringLiteral("out.bmp"))));
         QCOMPARE(view->m_pImage, nullptr);
+    }
+
+    // Before a picture is opened the view says in one line, in the chosen language, what to
+    // do first; a picture shown takes its place.
+    void anEmptyViewSaysWhatToDoFirst()
+    {
+        CImageView* view = Open(Path(QStringLiteral("nothere.jpg")), QSize(640, 200));
+        QImage shown = Shown(view);
+        QCOMPARE(shown, EmptyView(view, kEnglishHint));
+        // The text is in the middle rows only.
+        QVERIFY(LightPixels(shown, 80, 120) > 100);
+        QCOMPARE(LightPixels(shown, 0, 79) + LightPixels(shown, 121, 199), 0);
+        QVERIFY(QFontMetrics(view->font()).horizontalAdvance(kEnglishHint) < 640 - 16);
+
+        const QString spanish =
+            QStringLiteral("Elija Archivo \u203A Cargar... para mostrar la biblioteca y haga "
+                           "doble clic en una imagen");
+        const QString langFile = Path(QStringLiteral("Spanish1252.ini"));
+        QFile file(langFile);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Kelvarin]\nEmptyViewHint=" + spanish.toUtf8() + "\n");
+        file.close();
+        g_langFile = langFile;
+        view->repaint();
+        shown = Shown(view);
+        g_langFile.clear();
+        QCOMPARE(shown, EmptyView(view, spanish));
+
+        QVERIFY(WritePicture(Path(QStringLiteral("shown.bmp")), 64, 48, PICTURE_TYPE_BMP));
+        view = Open(Path(QStringLiteral("shown.bmp")), QSize(640, 200));
+        QCOMPARE(LightPixels(Shown(view), 80, 120), 0);
     }
 
     void paintsThePictureScaledNearestWithGreyAround_data()
