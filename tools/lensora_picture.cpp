@@ -1,6 +1,7 @@
 // lensora-picture: command-line access to the picture library, for batch conversion of camera
 // pictures and for black-box checks. Exit status 0 on success, 1 on failure (message on stderr),
-// 2 on a usage error. Output files are written under a temporary name and renamed on success.
+// 2 on a usage error; --help prints the usage on stdout with status 0. Output files are written
+// under a temporary name and renamed on success.
 #include "image/picture.h"
 #include "image/picture_commands.h"
 
@@ -18,14 +19,57 @@ const char kUsage[] =
     "       lensora-picture convert IN OUT\n"
     "       lensora-picture apply OP IN OUT\n"
     "       lensora-picture histogram FILE\n"
+    "       lensora-picture --help\n"
     "OP: flip, mirror, rotate-cw, rotate-ccw, invert, grayscale, threshold=N (0-255),\n"
     "    sharpen, smooth, emboss\n"
-    "The format follows the last three characters of a name: bmp or jpg.\n";
+    "The format follows the end of a name: bmp for BMP; jpg, jpeg or jpe for JPEG.\n"
+    "A JPEG is written in grey when the picture holds only greys, else in 24-bit colour.\n";
 
 int Usage()
 {
     std::fputs(kUsage, stderr);
     return 2;
+}
+
+bool EndsWithNoCase(std::string_view name, std::string_view ending)
+{
+    if (name.size() < ending.size())
+        return false;
+    name.remove_prefix(name.size() - ending.size());
+    for (size_t i = 0; i < ending.size(); ++i) {
+        const char c = name[i] >= 'A' && name[i] <= 'Z' ? char(name[i] - 'A' + 'a') : name[i];
+        if (c != ending[i])
+            return false;
+    }
+    return true;
+}
+
+// The format a name chooses: the program's rule (last three characters bmp or jpg), and the
+// other usual JPEG endings .jpeg and .jpe.
+uint32_t TypeFromName(std::string_view name)
+{
+    if (EndsWithNoCase(name, ".jpeg") || EndsWithNoCase(name, ".jpe"))
+        return PICTURE_TYPE_JPG;
+    return PictureTypeFromName(name);
+}
+
+// A JPEG holds 24-bit colour or 8-bit grey samples. A picture of another depth (the 1-bit result
+// of a threshold, a palette picture) is turned into grey when its palette holds only greys, else
+// into 24-bit colour. False with the picture's last error when that fails.
+bool MakeJpegReady(CPicture& picture)
+{
+    const uint32_t bpp = picture.GetBpp();
+    if (bpp == 24 || (bpp == 8 && picture.IsGrayScale()))
+        return true;
+    bool greys = true;
+    const RgbQuad* palette = picture.GetPalette();
+    const uint32_t colours = palette != nullptr ? picture.GetPaletteSize() : 0;
+    for (uint32_t i = 0; i < colours; ++i)
+        greys = greys && palette[i].rgbRed == palette[i].rgbGreen &&
+                palette[i].rgbGreen == palette[i].rgbBlue;
+    if (!picture.IncreaseBpp(24))
+        return false;
+    return !greys || picture.GrayScale();
 }
 
 int Fail(const std::string& message)
@@ -40,7 +84,7 @@ bool LoadPicture(CPicture& picture, const char* path)
 {
     picture.SetLastError("");
     errno = 0;
-    if (picture.Load(path, PictureTypeFromName(path)))
+    if (picture.Load(path, TypeFromName(path)))
         return true;
     const int error = errno;
     const std::string reason = *picture.GetLastError() ? picture.GetLastError()
@@ -52,9 +96,12 @@ bool LoadPicture(CPicture& picture, const char* path)
 
 int SavePicture(CPicture& picture, const char* path)
 {
-    const uint32_t type = PictureTypeFromName(path);
+    const uint32_t type = TypeFromName(path);
     if (type == PICTURE_TYPE_UNKNOWN)
-        return Fail(std::string("cannot save ") + path + ": the name must end in bmp or jpg");
+        return Fail(std::string("cannot save ") + path +
+                    ": the name must end in bmp, jpg, jpeg or jpe");
+    if (type == PICTURE_TYPE_JPG && !MakeJpegReady(picture))
+        return Fail(std::string("cannot save ") + path + ": " + picture.GetLastError());
     // Save writes a temporary file and renames it; a failure leaves `path` as it was. It leaves
     // no text when the file cannot be written (no permission, a full disk), so the reason is
     // then the system's.
@@ -172,6 +219,10 @@ int main(int argc, char** argv)
     if (argc < 2)
         return Usage();
     const std::string_view command = argv[1];
+    if (command == "--help" && argc == 2) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (command == "info" && argc == 3)
         return Info(argv[2]);
     if (command == "convert" && argc == 4)

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -194,7 +195,8 @@ TEST_F(LensoraPictureTest, FailuresReportTheReasonAndLeaveTheOutputUntouched)
         {"convert " + ShellQuote(broken) + " " + ShellQuote(out), "cannot load"},
         {"convert " + ShellQuote(Path("missing.bmp")) + " " + ShellQuote(out),
          "cannot load " + Path("missing.bmp") + ": No such file or directory\n"},
-        {"convert " + ShellQuote(good) + " " + ShellQuote(Path("out.png")), "bmp or jpg"},
+        {"convert " + ShellQuote(good) + " " + ShellQuote(Path("out.png")),
+         "the name must end in bmp, jpg, jpeg or jpe\n"},
         {"apply threshold=256 " + ShellQuote(good) + " " + ShellQuote(out), "0 to 255"},
         {"apply blur " + ShellQuote(good) + " " + ShellQuote(out), "unknown operation"},
         {"convert " + ShellQuote(good) + " " + ShellQuote(Path("no-such-dir/x.bmp")),
@@ -217,6 +219,70 @@ TEST_F(LensoraPictureTest, FailuresReportTheReasonAndLeaveTheOutputUntouched)
     const CommandResult r = Tool("info " + ShellQuote(broken));
     EXPECT_EQ(r.err.find("Unknown or wrong format"), std::string::npos) << r.err;
     EXPECT_EQ(Tool("frobnicate").status, 2);
+}
+
+TEST_F(LensoraPictureTest, HelpGoesToStandardOutput)
+{
+    const CommandResult help = Tool("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_TRUE(help.out.starts_with("usage: lensora-picture info FILE\n")) << help.out;
+    EXPECT_NE(help.out.find("jpeg"), std::string::npos) << help.out;
+    // A usage error prints the same text on standard error.
+    const CommandResult wrong = Tool("--help extra");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, help.out);
+}
+
+// .jpeg and .jpe are JPEG names, in any case, for reading and writing; pictures that are not
+// 24-bit or 8-bit grey (a threshold's 1-bit result, palette pictures) are written as grey JPEG
+// when they hold only greys, else as 24-bit colour.
+TEST_F(LensoraPictureTest, JpegNamesAndDepths)
+{
+    // 16 x 8: the left half a dark grey, the right half a light one, in 8 x 8 blocks.
+    const std::string halves = Make("-size 16x8 xc:'rgb(60,60,60)' -fill 'rgb(200,200,200)' "
+                                    "-draw 'rectangle 8,0 15,7' -type TrueColor BMP3:",
+                                    "halves.bmp");
+    const std::string colours = Make("-size 16x8 xc:red -fill blue -draw 'rectangle 8,0 15,7' "
+                                     "-type Palette BMP3:",
+                                     "colours.bmp");
+    struct Rgb3 {
+        int r, g, b;
+    };
+    struct Case {
+        std::string args, out, colourspace;
+        int bpp;
+        Rgb3 left, right;
+    } cases[] = {
+        {"apply threshold=100 " + ShellQuote(halves), "t.jpg", "Gray", 8, {0, 0, 0},
+         {255, 255, 255}},
+        {"apply threshold=100 " + ShellQuote(halves), "t.JPEG", "Gray", 8, {0, 0, 0},
+         {255, 255, 255}},
+        {"convert " + ShellQuote(halves), "c.jpe", "sRGB", 24, {60, 60, 60}, {200, 200, 200}},
+        {"convert " + ShellQuote(colours), "p.jpeg", "sRGB", 24, {255, 0, 0}, {0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        const std::string out = Path(c.out);
+        const CommandResult r = Tool(c.args + " " + ShellQuote(out));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const CommandResult id =
+            RunCommand("identify -format '%m %[colorspace] %w %h' " + ShellQuote(out));
+        ASSERT_EQ(id.status, 0) << id.err;
+        EXPECT_EQ(id.out, "JPEG " + c.colourspace + " 16 8");
+        const std::string rgb = Rgb(out);
+        ASSERT_EQ(rgb.size(), 16u * 8u * 3u);
+        // Within the JPEG's rounding of the first row's pixels 2 and 13.
+        const auto near = [&rgb](int x, Rgb3 expected) {
+            const auto at = [&](int k) { return int(uint8_t(rgb[size_t(x * 3 + k)])); };
+            return std::abs(at(0) - expected.r) <= 8 && std::abs(at(1) - expected.g) <= 8 &&
+                   std::abs(at(2) - expected.b) <= 8;
+        };
+        EXPECT_TRUE(near(2, c.left));
+        EXPECT_TRUE(near(13, c.right));
+        EXPECT_EQ(Tool("info " + ShellQuote(out)).out, "16 8 " + std::to_string(c.bpp) + "\n");
+    }
 }
 
 TEST_F(LensoraPictureTest, WriteProtectedOutputsAreRefusedAndKeepTheirMode)
