@@ -4,6 +4,7 @@
 #include "app/control_layout.h"
 #include "app/cstatusbar.h"
 #include "app/ctoolbar.h"
+#include "app/tooltip_text.h"
 #include "controls/cplainbitmapbutton.h"
 #include "image/picture.h"
 #include "library/library_folders.h"
@@ -221,6 +222,10 @@ void CMainDlg::CreateControls()
         button->setFocusPolicy(Qt::TabFocus);
         *b.member = button;
     }
+    for (const auto& b : buttons)
+        SetControlToolTip(*b.member, b.id);
+    SetControlToolTip(m_scaleEdit, IDC_SCALE_EDIT);
+    SetControlToolTip(m_calibEdit, IDC_CALIBRATION_EDIT);
     static_cast<CPlainBitmapButton*>(m_btnPause)->LoadBitmaps(229, 230);
     m_btnPause->hide();
     CreatePlaybackFeature();

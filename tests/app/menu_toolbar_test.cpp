@@ -505,6 +505,48 @@ private slots:
         QCOMPARE(ShowToolTip(dlg, ID_MEASURE_LINE), QStringLiteral("Linie"));
     }
 
+    // The seven player buttons and the two edits at the top right say what they do or what
+    // their number means, in the language chosen, looked up at each showing.
+    void playerButtonsAndEditsHaveTooltips()
+    {
+        TestDlg dlg;
+        QVERIFY(dlg.OnInitDialog());
+        const struct {
+            int id;
+            const char* english;
+        } tips[] = {
+            {IDC_PLAY, "Play the clip"},
+            {IDC_PAUSE, "Pause the clip"},
+            {IDC_STOP, "Stop and go back to the start"},
+            {IDC_FIRST, "Go to the start of the clip"},
+            {IDC_BACK, "Back 2 seconds"},
+            {IDC_FORWARD, "Forward 2 seconds"},
+            {IDC_LAST, "Go to the end of the clip"},
+            {IDC_SCALE_EDIT, "Magnification typed, used when the picture has no calibration"},
+            {IDC_CALIBRATION_EDIT,
+             "Calibration factor of this picture, used instead of the magnification"},
+        };
+        const auto shown = [&dlg](int id) {
+            QWidget* control = dlg.Control(id);
+            const QPoint centre = control->rect().center();
+            QHelpEvent help(QEvent::ToolTip, centre, control->mapToGlobal(centre));
+            QApplication::sendEvent(control, &help);
+            return control->toolTip();
+        };
+        g_langFile = m_dir.filePath(QStringLiteral("missing1252.ini"));
+        for (const auto& tip : tips)
+            QCOMPARE(shown(tip.id), QString::fromUtf8(tip.english));
+
+        const QString path = m_dir.filePath(QStringLiteral("Spanish1252.ini"));
+        QVERIFY(WriteFile(path, LanguageFileBytes({{"PlayerPlayTip", "Reproducir el clip"},
+                                                   {"CalibrationFactorTip", "Factor"}})));
+        g_langFile = path;
+        QCOMPARE(shown(IDC_PLAY), QStringLiteral("Reproducir el clip"));
+        QCOMPARE(shown(IDC_CALIBRATION_EDIT), QStringLiteral("Factor"));
+        QCOMPARE(shown(IDC_STOP), QStringLiteral("Stop and go back to the start"));
+        g_langFile.clear();
+    }
+
 private:
     QTemporaryDir m_dir;
     int m_run = 0;

@@ -113,6 +113,18 @@ const RequiredKey kRequiredKeys[] = {
     {"EmptyViewHint",
      "Choose File \u203A Load... to show the library, then double-click a picture",
      kTextLimit},
+    // Tooltips of the player buttons and of the edits 1004 and 1006.
+    {"PlayerPlayTip", "Play the clip", kTooltipLimit},
+    {"PlayerPauseTip", "Pause the clip", kTooltipLimit},
+    {"PlayerStopTip", "Stop and go back to the start", kTooltipLimit},
+    {"PlayerFirstTip", "Go to the start of the clip", kTooltipLimit},
+    {"PlayerBackTip", "Back 2 seconds", kTooltipLimit},
+    {"PlayerForwardTip", "Forward 2 seconds", kTooltipLimit},
+    {"PlayerLastTip", "Go to the end of the clip", kTooltipLimit},
+    {"MagnificationTip", "Magnification typed, used when the picture has no calibration",
+     kTooltipLimit},
+    {"CalibrationFactorTip",
+     "Calibration factor of this picture, used instead of the magnification", kTooltipLimit},
     // "n of m" files of a camera import, in status pane 3.
     {"CopyFileOf", "of", kTextLimit},
     // Buttons of the message dialog.
