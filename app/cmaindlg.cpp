@@ -119,6 +119,7 @@ bool CMainDlg::OnInitDialog()
         m_pView->m_path = QStringLiteral("TEST.JPG");
         m_pView->m_width = frame.width();
         m_pView->m_height = frame.height();
+        WireView();
         m_pView->Create(m_client);
         m_pView->setGeometry(frame);
         m_pView->show();
@@ -265,6 +266,9 @@ void CMainDlg::WireControls()
     for (QPushButton* button : {m_btnPlay, m_btnPause, m_btnStop, m_btnFirst, m_btnBack,
                                 m_btnForward, m_btnLast})
         button->installEventFilter(this);
+    // The tree takes Return (open) and + and - (which it would take to fold its items) through
+    // the window first.
+    m_tree->installEventFilter(this);
 }
 
 bool CMainDlg::CreateToolBar()

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -212,6 +213,8 @@ private:
     void OnTreeSelChanged();
     void OnTreeDblClk();
     void OnTreeRClick();
+    // Return in the tree: the selected picture or clip opens as by a double click.
+    void OnTreeReturn();
     void WireLibrary();
     // The calibration stored for the current picture's number, into edit 1006.
     void LookUpCalibration();
@@ -225,6 +228,16 @@ private:
     void OnRedo();
     void OnZoomIn();
     void OnZoomOut();
+    void OnFitToWindow();
+    // Connects a new picture view to the window: its size text, its zoom requests, its tool
+    // hint and the window's key rule.
+    void WireView();
+    // Ctrl+wheel over the picture: one zoom level in or out around window point anchor.
+    void OnWheelZoom(int step, QPoint anchor);
+    // + and - (without Ctrl) zoom while the mouse is over the picture: true when key was one.
+    bool ZoomKey(QKeyEvent* key);
+    // Status pane 3 shows what the selected tool waits for while no other text is there.
+    void ShowPane3();
     void OnFlipHorizontal();
     void OnFlipVertical();
     void OnRotateClockwise();
@@ -376,6 +389,10 @@ private:
     CLiveCamera* m_liveCamera = nullptr;
     CLiveView* m_liveView = nullptr;
     CCameraSizeList* m_sizeList = nullptr;
+    // What the selected tool waits for, and the hint pane 3 shows now (empty when it shows
+    // another text or none).
+    QString m_toolHint;
+    QString m_shownHint;
     // Status panes 0 to 2 as they were before the live view.
     std::array<QString, 3> m_panesBeforeLive;
     // False from DisableCommands to the next EnableCommands (a clip, an import); the live view

@@ -170,6 +170,10 @@ void CMainDlg::UpdateCameraCommands()
         if (QAction* capture = m_toolBar->Action(ID_FILE_CAPTURE))
             capture->setVisible(live);
     }
+    // Fit to Window goes with the zoom commands.
+    const QAction* zoomIn = FindMenuItem(m_hImageMenu, ID_IMAGE_ZOOM_IN);
+    if (QAction* fit = FindMenuItem(m_hImageMenu, ID_IMAGE_FIT_WINDOW); fit && zoomIn)
+        fit->setEnabled(zoomIn->isEnabled());
 }
 
 void CMainDlg::OnLiveCamera()

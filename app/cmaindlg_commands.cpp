@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <variant>
@@ -90,17 +91,30 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* event)
         OnSize();
         return false;
     }
-    // The player buttons (the only controls that take Return themselves) pass their keys
-    // through the window's key rule first.
+    if (event->type() == QEvent::KeyPress && watched == m_tree) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            OnNotify(IDC_TREE, NM_RETURN);
+            return true;
+        }
+        if (ZoomKey(key))
+            return true;
+    }
+    // The player buttons (the only controls that take Return themselves), the tree and the
+    // picture view pass their keys through the window's key rule first.
     if (event->type() == QEvent::KeyPress && watched != m_client
         && PreTranslateMessage(static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() == QEvent::KeyPress && watched == m_pView && m_pView != nullptr
+        && ZoomKey(static_cast<QKeyEvent*>(event)))
         return true;
     return QDialog::eventFilter(watched, event);
 }
 
 void CMainDlg::keyPressEvent(QKeyEvent* event)
 {
-    if (PreTranslateMessage(event))
+    if (PreTranslateMessage(event) || ZoomKey(event))
         return;
     QDialog::keyPressEvent(event);
 }
@@ -195,7 +209,13 @@ void CMainDlg::DisableCommands()
 void CMainDlg::LoadMenus()
 {
     std::array<QMenu*, 6> popups{};
-    m_hMenu = BuildMenuBar(popups, this, [this](int id) { OnCommand(id); });
+    m_hMenu = BuildMenuBar(popups, this, [this](int id) {
+        // The menu cannot be opened while a measurement holds the mouse, but its keys could
+        // still reach it: they wait until the measurement ends or is abandoned.
+        if (m_pView != nullptr && m_pView->IsCapturing())
+            return;
+        OnCommand(id);
+    });
     m_hFileMenu = popups[0];
     m_hImageMenu = popups[1];
     m_hColourMenu = popups[2];

@@ -21,6 +21,7 @@ void CMainDlg::OnOpenFolder() { QDesktopServices::openUrl(QUrl::fromLocalFile(m_
 void CMainDlg::OnTreeSelChanged() { m_library->OnSelChanged(); }
 void CMainDlg::OnTreeDblClk() { m_library->OnDblClk(); }
 void CMainDlg::OnTreeRClick() { m_library->OnRClick(); }
+void CMainDlg::OnTreeReturn() { m_library->OnDblClk(); }
 
 void CMainDlg::WireLibrary()
 {
@@ -68,9 +69,7 @@ void CMainDlg::OpenPicture(const QString& path)
     m_pView->m_path = m_currentPath;
     m_pView->m_width = frame.width();
     m_pView->m_height = frame.height();
-    // The size text of the status bar follows the view from its loading on.
-    connect(m_pView, &CImageView::sizeTextChanged, this,
-            [](const QString& sizeText) { g_sizeText = sizeText; });
+    WireView();
     m_pView->Create(m_client);
     m_pView->setGeometry(frame);
     m_pView->show();

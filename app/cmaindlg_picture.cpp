@@ -3,14 +3,20 @@
 // through the signals wired here.
 #include "app/cmaindlg.h"
 
+#include "app/app_globals.h"
 #include "app/cstatusbar.h"
 #include "app/ctoolbar.h"
+#include "app/main_menu.h"
 #include "library/ui/cmessagedlg.h"
 #include "measure/ui/cimageview.h"
 #include "measure/ui/picture_feature.h"
 #include "resources/ids.h"
 
+#include <QAction>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 
 namespace {
 
@@ -36,6 +42,7 @@ void CMainDlg::WirePicture()
         if (m_statusBar == nullptr)
             return;
         m_statusBar->SetText(3, text);
+        ShowPane3();
         // The filter runs on this thread: the text is drawn before it starts.
         m_statusBar->Pane(3)->repaint();
     });
@@ -55,6 +62,7 @@ void CMainDlg::OnUndo() { m_picture->UndoRedo(m_pView, true); }
 void CMainDlg::OnRedo() { m_picture->UndoRedo(m_pView, false); }
 void CMainDlg::OnZoomIn() { m_picture->ZoomIn(m_pView); }
 void CMainDlg::OnZoomOut() { m_picture->ZoomOut(m_pView); }
+void CMainDlg::OnFitToWindow() { m_picture->FitToWindow(m_pView); }
 void CMainDlg::OnFlipHorizontal() { m_picture->Run(m_pView, ImageCommand::Flip); }
 void CMainDlg::OnFlipVertical() { m_picture->Run(m_pView, ImageCommand::Mirror); }
 void CMainDlg::OnRotateClockwise() { m_picture->Run(m_pView, ImageCommand::Rotate90CW); }
@@ -64,6 +72,66 @@ void CMainDlg::OnSmooth() { m_picture->Run(m_pView, ImageCommand::Smooth); }
 void CMainDlg::OnEmboss() { m_picture->Run(m_pView, ImageCommand::Emboss); }
 void CMainDlg::OnGrayscale() { m_picture->Run(m_pView, ImageCommand::GrayScale); }
 void CMainDlg::OnInvert() { m_picture->Run(m_pView, ImageCommand::Invert); }
+
+void CMainDlg::WireView()
+{
+    // The size text of the status bar follows the view from its loading on.
+    connect(m_pView, &CImageView::sizeTextChanged, this,
+            [](const QString& sizeText) { g_sizeText = sizeText; });
+    connect(m_pView, &CImageView::zoomStepRequested, this, &CMainDlg::OnWheelZoom);
+    connect(m_pView, &CImageView::toolHintChanged, this, [this](const QString& hint) {
+        m_toolHint = hint;
+        ShowPane3();
+    });
+    // The window's key rule sees the view's keys first, as it does every other control's.
+    m_pView->installEventFilter(this);
+    m_toolHint.clear();
+    ShowPane3();
+}
+
+void CMainDlg::OnWheelZoom(int step, QPoint anchor)
+{
+    // The zoom commands' own rule: only while they are available.
+    const QAction* item = FindMenuItem(m_hImageMenu, ID_IMAGE_ZOOM_IN);
+    if (item != nullptr && !item->isEnabled())
+        return;
+    if (step > 0)
+        m_picture->ZoomIn(m_pView, anchor);
+    else
+        m_picture->ZoomOut(m_pView, anchor);
+}
+
+bool CMainDlg::ZoomKey(QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers others =
+        key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const int code = key->key();
+    const bool in = code == Qt::Key_Plus || code == Qt::Key_Equal;
+    const bool out = code == Qt::Key_Minus;
+    if ((!in && !out) || others != Qt::NoModifier || m_pView == nullptr
+        || m_pView->m_pImage == nullptr || !m_pView->isVisible() || m_pView->IsCapturing())
+        return false;
+    if (!m_pView->underMouse() && !m_pView->hasFocus())
+        return false;
+    const QPoint cursor = m_pView->mapFromGlobal(QCursor::pos());
+    const QPoint anchor = QRect(QPoint(0, 0), m_pView->ClientSize()).contains(cursor)
+                              ? cursor
+                              : m_pView->ClientCentre();
+    OnWheelZoom(in ? 1 : -1, anchor);
+    return true;
+}
+
+void CMainDlg::ShowPane3()
+{
+    if (m_statusBar == nullptr)
+        return;
+    // Another text there (a filter's busy text, an import's progress) stays.
+    const QString shown = m_statusBar->Text(3);
+    if (!shown.isEmpty() && shown != m_shownHint)
+        return;
+    m_statusBar->SetText(3, m_toolHint);
+    m_shownHint = m_toolHint;
+}
 
 void CMainDlg::ShowMessage(const QString& text)
 {

@@ -4,12 +4,29 @@
 #include "settings/text_lookup.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
 namespace {
 // Capacity of a looked-up menu text in UTF-16 units including the terminator.
 constexpr int kLookUpCapacity = 128;
+
+QList<QKeySequence> ShortcutsOf(int commandId)
+{
+    QList<QKeySequence> keys;
+    for (const MenuShortcut& shortcut : MenuShortcutTable()) {
+        if (shortcut.commandId != commandId)
+            continue;
+        for (const char* text : shortcut.keys) {
+            if (text != nullptr)
+                keys.append(QKeySequence::fromString(QString::fromLatin1(text),
+                                                     QKeySequence::PortableText));
+        }
+    }
+    return keys;
+}
+
 }  // namespace
 
 QMenuBar* BuildMenuBar(std::array<QMenu*, 6>& popups, QObject* context,
@@ -39,6 +56,9 @@ QMenuBar* BuildMenuBar(std::array<QMenu*, 6>& popups, QObject* context,
         QAction* action = popup->addAction(QString::fromUtf8(row.defaultText));
         const int id = row.commandId;
         action->setData(id);
+        // The menu shows the first key beside the text; the item's text itself stays as the
+        // language file gives it.
+        action->setShortcuts(ShortcutsOf(id));
         // Queued: a command may rebuild the menu, which must not happen inside it.
         QObject::connect(action, &QAction::triggered, context,
                          [onCommand, id] { onCommand(id); }, Qt::QueuedConnection);

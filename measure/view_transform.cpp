@@ -21,6 +21,18 @@ double ZoomOutLevel(double zoom)
     return zoom;
 }
 
+double FitZoomLevel(QSize pictureSize, QSize viewSize)
+{
+    if (pictureSize.isEmpty() || viewSize.isEmpty())
+        return 1.0;
+    for (auto level = kZoomLevels.rbegin(); level != kZoomLevels.rend(); ++level) {
+        const QSize zoomed = ZoomedSize(pictureSize, *level);
+        if (zoomed.width() <= viewSize.width() && zoomed.height() <= viewSize.height())
+            return *level;
+    }
+    return kZoomLevels.front();
+}
+
 int WindowToPicture(int windowCoord, double zoom, int scroll)
 {
     return int(std::trunc(windowCoord / zoom)) + scroll;
@@ -30,6 +42,12 @@ QPoint WindowToPicture(QPoint window, double zoom, QPoint scroll)
 {
     return {WindowToPicture(window.x(), zoom, scroll.x()),
             WindowToPicture(window.y(), zoom, scroll.y())};
+}
+
+QPoint WindowToPictureAnywhere(QPoint window, double zoom, QPoint scroll)
+{
+    return {int(std::floor(window.x() / zoom)) + scroll.x(),
+            int(std::floor(window.y() / zoom)) + scroll.y()};
 }
 
 int ZoomedLength(int length, double zoom)
@@ -94,4 +112,11 @@ int ScrollPosition(ScrollRequest request, int pos, const ScrollRange& range, int
 int ScrollOffset(int barPosition, double zoom)
 {
     return int(std::trunc(barPosition / zoom));
+}
+
+int ScrollKeepingPoint(int scroll, int anchor, double oldZoom, double newZoom, int maxOffset)
+{
+    const double picture = scroll + anchor / oldZoom;
+    const int wanted = int(std::lround(picture - anchor / newZoom));
+    return std::clamp(wanted, 0, std::max(maxOffset, 0));
 }

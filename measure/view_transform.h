@@ -18,10 +18,19 @@ double ZoomInLevel(double zoom);
 // The next smaller level of zoom; a zoom that is not one of the levels, or the smallest, stays.
 double ZoomOutLevel(double zoom);
 
+// The largest zoom level at which the whole picture fits into a view of viewSize (so that it
+// needs no scroll bar); the smallest level when even that is too large, and 1.0 for an empty
+// picture or view.
+double FitZoomLevel(QSize pictureSize, QSize viewSize);
+
 // trunc(windowCoord / zoom) + scroll: the picture coordinate under a window coordinate.
 int WindowToPicture(int windowCoord, double zoom, int scroll);
 // The picture point under a window (client) point, scroll being the offsets (m_scrollX, Y).
 QPoint WindowToPicture(QPoint window, double zoom, QPoint scroll);
+// The same for a point that may lie left of or above the window (a point of a measurement in
+// progress that scrolled out of view): floor(window / zoom) + scroll, which equals
+// WindowToPicture for every point inside the window.
+QPoint WindowToPictureAnywhere(QPoint window, double zoom, QPoint scroll);
 
 // trunc(length * zoom): a picture length in window pixels.
 int ZoomedLength(int length, double zoom);
@@ -72,3 +81,8 @@ int ScrollPosition(ScrollRequest request, int pos, const ScrollRange& range, int
 
 // trunc(barPosition / zoom): the scroll offset in picture pixels of a bar position.
 int ScrollOffset(int barPosition, double zoom);
+
+// The scroll offset at newZoom that keeps the picture point shown under window coordinate
+// anchor (with offset scroll at oldZoom) under the same window coordinate, rounded to the
+// nearest picture pixel and limited to 0..maxOffset (the offset of the bar's last position).
+int ScrollKeepingPoint(int scroll, int anchor, double oldZoom, double newZoom, int maxOffset);

@@ -52,6 +52,8 @@ inline constexpr int ID_MEASURE_CLEAR_CALIBRATION = 32825;
 inline constexpr int ID_FILE_LIVE_CAMERA = 32826;
 inline constexpr int ID_FILE_CAPTURE = 32827;
 inline constexpr int ID_FILE_CAPTURE_MEASURE = 32828;
+// The zoom level that shows the whole picture.
+inline constexpr int ID_IMAGE_FIT_WINDOW = 32840;
 
 // String resource of the About item.
 inline constexpr int IDS_ABOUTBOX = 101;
@@ -120,6 +122,7 @@ inline constexpr uint32_t WM_HSCROLL = 0x0114;  // slider 1042 moved by the user
 // Notification codes of the controls.
 inline constexpr int EN_CHANGE = 0x0300;     // edit text changed
 inline constexpr int NM_DBLCLK = -3;         // double click
+inline constexpr int NM_RETURN = -4;         // Return pressed
 inline constexpr int NM_RCLICK = -5;         // right click
 inline constexpr int TVN_SELCHANGED = -451;  // tree selection changed
 inline constexpr int TTN_NEEDTEXT = -530;    // tooltip text request (tool id 0: the tooltip)

@@ -38,6 +38,8 @@ constexpr MenuRow kRows[] = {
     {1, 10, ID_IMAGE_SMOOTH, "Smooth", "Soft"},
     {1, 11, 0, nullptr, nullptr},
     {1, 12, ID_IMAGE_EMBOSS, "Rilievo", "Emboss"},
+    {1, 13, 0, nullptr, nullptr},
+    {1, 14, ID_IMAGE_FIT_WINDOW, "Fit to Window", "Fit to Window"},
 
     {2, 0, ID_COLOUR_THRESHOLD, "Black-Write Image", "Threshold"},
     {2, 1, ID_COLOUR_GRAYSCALE, "Grayscale", "Grayscale"},
@@ -82,9 +84,27 @@ constexpr MenuRow kRows[] = {
     {5, 1, ID_HELP_ABOUT, "About", "About"},
 };
 
+// Ctrl++ is typed with Shift on most keyboards; Ctrl+= is the same key without it.
+constexpr MenuShortcut kShortcuts[] = {
+    {ID_FILE_LOAD, {"Ctrl+O", nullptr, nullptr}},
+    {ID_FILE_SAVE_AS, {"Ctrl+S", nullptr, nullptr}},
+    {ID_FILE_UNDO, {"Ctrl+Z", nullptr, nullptr}},
+    {ID_FILE_REDO, {"Ctrl+Y", "Ctrl+Shift+Z", nullptr}},
+    {ID_FILE_EXIT, {"Ctrl+Q", nullptr, nullptr}},
+    {ID_IMAGE_ZOOM_IN, {"Ctrl++", "Ctrl+=", nullptr}},
+    {ID_IMAGE_ZOOM_OUT, {"Ctrl+-", nullptr, nullptr}},
+    {ID_IMAGE_FIT_WINDOW, {"Ctrl+0", nullptr, nullptr}},
+    {ID_HELP_CONTENTS, {"F1", nullptr, nullptr}},
+};
+
 }  // namespace
 
 std::span<const MenuRow> MainMenuTable()
 {
     return kRows;
+}
+
+std::span<const MenuShortcut> MenuShortcutTable()
+{
+    return kShortcuts;
 }

@@ -20,3 +20,13 @@ inline constexpr int kMenuPopupCount = 6;
 // The rows in the order the menu is built: the six pop-ups of the bar, then the items of pop-up
 // 0 to 5, each pop-up's items by position.
 std::span<const MenuRow> MainMenuTable();
+
+// The keys of a menu command in Qt's portable key text ("Ctrl+O"); the first is the one the
+// menu shows beside the item's text, the others work as well. Unused places are null.
+struct MenuShortcut {
+    int commandId;
+    const char* keys[3];
+};
+
+// Every command that has keys, once.
+std::span<const MenuShortcut> MenuShortcutTable();

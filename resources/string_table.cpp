@@ -54,6 +54,7 @@ constexpr StringEntry kStrings[] = {
     {32826, "Live Camera"},
     {32827, "Capture"},
     {32828, "Capture and measure"},
+    {32840, "Fit to Window"},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "settings/settings_store.h"
 #include "settings/text_lookup.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QCursor>
 #include <QGuiApplication>
@@ -28,6 +29,7 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +94,8 @@ CImageView::CImageView(QWidget* parent) : QWidget(parent)
         bar->setObjectName(bar == m_hBar ? QStringLiteral("hbar") : QStringLiteral("vbar"));
         bar->setRange(0, 0);
         bar->hide();
+        // The tools' crosshair belongs to the picture, not to the bars.
+        bar->setCursor(Qt::ArrowCursor);
         connect(bar, &QAbstractSlider::actionTriggered, this,
                 [this, bar](int action) { OnScrollAction(bar, action); });
         connect(bar, &QAbstractSlider::valueChanged, this,
@@ -170,6 +174,7 @@ void CImageView::UpdateScrollRanges()
     const int extent = LineStep();
     const ScrollLayout layout =
         LayoutScrollBars(QSize(m_imageWidth, m_imageHeight), g_zoom, size(), extent);
+    m_laidOutZoom = g_zoom;
     m_movingBars = true;
     SetRange(m_vBar, layout.vertical, extent);
     SetRange(m_hBar, layout.horizontal, extent);
@@ -193,6 +198,58 @@ void CImageView::SetZoom(double ratio)
     m_vBar->setValue(ZoomedLength(m_scrollY, g_zoom));
     m_movingBars = false;
     UpdateClient();
+}
+
+void CImageView::ZoomAt(double ratio, QPoint anchor)
+{
+    // The zoom commands have set g_zoom already: the offsets are still those of the zoom the
+    // view was laid out for.
+    const double old = m_laidOutZoom;
+    const QPoint scroll(m_scrollX, m_scrollY);
+    g_zoom = ratio;
+    UpdateScrollRanges();
+    const QPoint max = MaxScrollOffset();
+    m_scrollX = ScrollKeepingPoint(scroll.x(), anchor.x(), old, ratio, max.x());
+    m_scrollY = ScrollKeepingPoint(scroll.y(), anchor.y(), old, ratio, max.y());
+    m_movingBars = true;
+    m_hBar->setValue(ZoomedLength(m_scrollX, g_zoom));
+    m_vBar->setValue(ZoomedLength(m_scrollY, g_zoom));
+    m_movingBars = false;
+    UpdateClient();
+}
+
+QPoint CImageView::ClientCentre() const
+{
+    const QSize client = ClientSize();
+    return {client.width() / 2, client.height() / 2};
+}
+
+QPoint CImageView::MaxScrollOffset() const
+{
+    return {::ScrollOffset(m_hBar->maximum(), g_zoom), ::ScrollOffset(m_vBar->maximum(), g_zoom)};
+}
+
+QPoint CImageView::ScrollBy(QPoint delta)
+{
+    const QPoint max = MaxScrollOffset();
+    const QPoint old(m_scrollX, m_scrollY);
+    m_scrollX = std::clamp(m_scrollX + delta.x(), 0, std::max(max.x(), 0));
+    m_scrollY = std::clamp(m_scrollY + delta.y(), 0, std::max(max.y(), 0));
+    const QPoint moved = QPoint(m_scrollX, m_scrollY) - old;
+    if (moved.isNull())
+        return moved;
+    m_movingBars = true;
+    m_hBar->setValue(ZoomedLength(m_scrollX, g_zoom));
+    m_vBar->setValue(ZoomedLength(m_scrollY, g_zoom));
+    m_movingBars = false;
+    // The window points of the measurement in progress follow their picture points.
+    const QPoint shift(-ZoomedLength(moved.x(), g_zoom), -ZoomedLength(moved.y(), g_zoom));
+    for (QPoint* point : {&m_ptStart, &m_ptLast, &m_ptSecond, &m_ptThird, &m_ptFourth})
+        *point += shift;
+    if (m_currentTool)
+        m_currentTool->Translate(shift);
+    UpdateClient();
+    return moved;
 }
 
 void CImageView::OnScrollAction(QScrollBar* bar, int action)
@@ -303,6 +360,8 @@ void CImageView::ResetToolState()
     m_currentTool.reset();
     m_tool = 0;
     m_calibrating = 0;
+    UpdateCursor(mapFromGlobal(QCursor::pos()));
+    NotifyToolHint();
 }
 
 void CImageView::SelectTool(int tool, int calibrating)
@@ -311,6 +370,30 @@ void CImageView::SelectTool(int tool, int calibrating)
     m_currentTool = CreateMeasureTool(tool);
     m_tool = m_currentTool ? tool : 0;
     m_calibrating = m_currentTool && tool == kMeasureLine ? calibrating : 0;
+    UpdateCursor(mapFromGlobal(QCursor::pos()));
+    NotifyToolHint();
+}
+
+QString CImageView::ToolHintText() const
+{
+    return m_currentTool ? ::ToolHintText(m_currentTool->Hint()) : QString();
+}
+
+void CImageView::NotifyToolHint()
+{
+    const QString hint = ToolHintText();
+    if (hint == m_toolHint)
+        return;
+    m_toolHint = hint;
+    emit toolHintChanged(hint);
+}
+
+void CImageView::UpdateCursor(QPoint p)
+{
+    if (m_currentTool && VisiblePictureRect().contains(p))
+        setCursor(Qt::CrossCursor);
+    else
+        unsetCursor();
 }
 
 void CImageView::UpdateDivisor()
@@ -562,13 +645,15 @@ void CImageView::mousePressEvent(QMouseEvent* event)
     } else {
         m_currentTool->LaterPress(*this, Confine(point));
     }
+    NotifyToolHint();
 }
 
 void CImageView::mouseMoveEvent(QMouseEvent* event)
 {
+    QPoint point = event->position().toPoint();
+    UpdateCursor(point);
     if (!m_currentTool)
         return;
-    QPoint point = event->position().toPoint();
     if (m_capturing) {
         const QPoint confined = Confine(point);
         // The cursor is kept inside the confinement where the desktop lets a program move it.
@@ -584,12 +669,50 @@ void CImageView::mouseDoubleClickEvent(QMouseEvent* event)
     if (!m_currentTool || event->button() != Qt::LeftButton)
         return;
     m_currentTool->DoubleClick(*this, Confine(event->position().toPoint()));
+    NotifyToolHint();
 }
 
 void CImageView::mouseReleaseEvent(QMouseEvent* event)
 {
     // Releases belong to the presses the tools took; nothing reaches the window below.
     event->accept();
+}
+
+void CImageView::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    if (m_pImage == nullptr)
+        return;
+    const QPoint angle = event->angleDelta();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // The zoom stays while a measurement is in progress.
+        if (m_capturing)
+            return;
+        m_wheelZoomRemainder += angle.y() != 0 ? angle.y() : angle.x();
+        const QPoint anchor = event->position().toPoint();
+        for (; m_wheelZoomRemainder >= 120; m_wheelZoomRemainder -= 120)
+            emit zoomStepRequested(1, anchor);
+        for (; m_wheelZoomRemainder <= -120; m_wheelZoomRemainder += 120)
+            emit zoomStepRequested(-1, anchor);
+        return;
+    }
+    int horizontal = angle.x();
+    int vertical = angle.y();
+    if (event->modifiers() & Qt::ShiftModifier) {
+        horizontal += vertical;
+        vertical = 0;
+    }
+    // A notch (120 eighths of a degree) scrolls the desktop's lines, each a bar's line step.
+    const double perEighth = QApplication::wheelScrollLines() * LineStep() / 120.0 / g_zoom;
+    const auto toPicture = [&](int eighths) {
+        int pixels = int(std::lround(-eighths * perEighth));
+        // During a measurement whole multiples of 4 picture pixels keep every window point of
+        // the tool on a whole pixel at each zoom level (all are multiples of 0.25).
+        if (m_capturing && pixels != 0)
+            pixels = pixels > 0 ? (pixels + 3) / 4 * 4 : -((-pixels + 3) / 4 * 4);
+        return pixels;
+    };
+    ScrollBy(QPoint(toPicture(horizontal), toPicture(vertical)));
 }
 
 bool CImageView::AskCalibrationDistance(double& distance)

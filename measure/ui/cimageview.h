@@ -29,6 +29,7 @@ extern int g_copying;
 class CImageView : public QWidget {
     Q_OBJECT
 public:
+
     // Reads the stored pen width, style and colour, label colour and font, unit and decimals
     // into g_settings: a value the store lacks stays as it is, the label font record becomes
     // all zero when its file holds none.
@@ -43,6 +44,12 @@ public:
     // The display ratio becomes ratio (g_zoom); the bars follow and the scroll offsets become
     // the old track positions divided by the new ratio.
     void SetZoom(double ratio);
+    // The display ratio becomes ratio (g_zoom), keeping the picture point under window point
+    // anchor where it is as far as the scroll ranges allow (the zoom commands: the centre of
+    // the client area or the point under the mouse).
+    void ZoomAt(double ratio, QPoint anchor);
+    // The centre of the client area (the view less its shown bars).
+    QPoint ClientCentre() const;
     // Ranges and pages of both bars from the picture size, g_zoom and the view size.
     void UpdateScrollRanges();
     // The history step: undo puts the picture back as loaded and moves the newest measurement
@@ -106,6 +113,8 @@ public:
     void PictureChanged();
     // Width "X" height of the picture, as shown in status pane 1; empty without a picture.
     QString SizeText() const { return m_sizeText; }
+    // What the selected tool waits for, in the language's words; empty without a tool.
+    QString ToolHintText() const;
     // The current measurement tool, or null.
     CMeasureTool* Tool() const { return m_currentTool.get(); }
     // The shown part's top left corner in picture pixels (m_scrollX, m_scrollY).
@@ -140,6 +149,11 @@ public:
 signals:
     // The picture's size text changed (opening, a quarter turn, undo).
     void sizeTextChanged(const QString& sizeText);
+    // Ctrl+wheel over the picture: one zoom level in (step 1) or out (step -1), keeping the
+    // picture point under window point anchor in place.
+    void zoomStepRequested(int step, QPoint anchor);
+    // What the selected tool waits for changed (empty: no tool is selected).
+    void toolHintChanged(const QString& hint);
 
 protected:
     bool event(QEvent* event) override;
@@ -150,6 +164,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The wheel scrolls (Shift: sideways); with Ctrl it asks for a zoom step.
+    void wheelEvent(QWheelEvent* event) override;
 
     // Asks the real length of the calibration line in the settings' unit; false when the user
     // cancels. The calibration dialog (CCalibrationDlg), which takes only a distance that gives
@@ -177,6 +193,15 @@ private:
     QPoint Confine(QPoint point) const;
     // Window pixels of the newest measurement's label (with room around it), or empty.
     QRect LabelArea() const;
+    // Scrolls by delta picture pixels, limited to the scroll ranges; the measurement in
+    // progress keeps its window points on the same picture points. The scrolled distance.
+    QPoint ScrollBy(QPoint delta);
+    // The largest scroll offsets the bars allow at g_zoom.
+    QPoint MaxScrollOffset() const;
+    // Tells the window when the selected tool's hint changed.
+    void NotifyToolHint();
+    // A crosshair over the visible picture while a tool is selected, the arrow elsewhere.
+    void UpdateCursor(QPoint p);
 
     CPictureDocument m_document;
     std::unique_ptr<CMeasureTool> m_currentTool;
@@ -188,6 +213,12 @@ private:
     bool m_movingBars = false;
     QString m_sizeText;
     QString m_copyTipText;
+    // The zoom of the last layout of the bars, in which the scroll offsets count.
+    double m_laidOutZoom = 1.0;
+    // The hint last told to the window.
+    QString m_toolHint;
+    // Wheel turns not yet taken, in eighths of a degree: Ctrl+wheel zooms by whole notches.
+    int m_wheelZoomRemainder = 0;
     // The bold font of the copy tip, as the main window makes it.
     QFont m_tipFont;
 };

@@ -15,6 +15,7 @@
 #include "resources/ids.h"
 #include "settings/measure_pen.h"
 #include "settings/measure_settings.h"
+#include "settings/text_lookup.h"
 
 #include <QPainter>
 
@@ -52,9 +53,54 @@ void ToolOverlay::Paint(QPainter& window) const
     window.restore();
 }
 
+QString ToolHintText(ToolHint hint)
+{
+    struct Text {
+        ToolHint hint;
+        const char* key;
+        const char* english;
+    };
+    static constexpr Text kTexts[] = {
+        {ToolHint::FirstPoint, "HintFirstPoint", "Click the first point"},
+        {ToolHint::SecondPoint, "HintSecondPoint", "Click the second point"},
+        {ToolHint::ThirdPoint, "HintThirdPoint", "Click the third point"},
+        {ToolHint::NextPoint, "HintNextPoint", "Click the next point"},
+        {ToolHint::NextPointOrFinish, "HintNextPointOrFinish",
+         "Click the next point, or double-click to finish"},
+        {ToolHint::NextPointOrClose, "HintNextPointOrClose",
+         "Click the next point, or double-click to close the polygon"},
+        {ToolHint::Centre, "HintCentre", "Click the centre of the circle"},
+        {ToolHint::PointOnCircle, "HintPointOnCircle", "Click a point on the circle"},
+        {ToolHint::Vertex, "HintVertex", "Click the vertex of the angle"},
+        {ToolHint::PointToLine, "HintPointToLine",
+         "Click the point whose distance to the line is measured"},
+        {ToolHint::SecondLineFirst, "HintSecondLineFirst",
+         "Click the first point of the second line"},
+        {ToolHint::SecondLineSecond, "HintSecondLineSecond",
+         "Click the second point of the second line"},
+        {ToolHint::PlaceLabel, "HintPlaceLabel", "Click where the label goes"},
+    };
+    for (const Text& text : kTexts) {
+        if (text.hint == hint)
+            return LookUpText(QString::fromLatin1(text.key), kTextCapacity,
+                              QString::fromLatin1(text.english));
+    }
+    return {};
+}
+
 CMeasureTool::~CMeasureTool() = default;
 
 void CMeasureTool::DoubleClick(CImageView& /*view*/, QPoint /*p*/) {}
+
+void CMeasureTool::Translate(QPoint offset)
+{
+    for (QLine& line : m_overlay.marks)
+        line.translate(offset);
+    for (QLine& line : m_overlay.bandLines)
+        line.translate(offset);
+    for (QRect& circle : m_overlay.bandCircles)
+        circle.translate(offset);
+}
 
 void CMeasureTool::SetOverlay(CImageView& view, ToolOverlay overlay)
 {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <memory>
 
@@ -28,6 +29,26 @@ struct ToolOverlay {
     // Paints the overlay with the settings' pen (style, width, colour).
     void Paint(QPainter& window) const;
 };
+
+// What the selected tool waits for next (shown in the status bar while it is selected).
+enum class ToolHint {
+    FirstPoint,
+    SecondPoint,
+    ThirdPoint,
+    NextPoint,
+    NextPointOrFinish,  // a chain that can end with a double click
+    NextPointOrClose,   // a polygon that can close with a double click
+    Centre,
+    PointOnCircle,
+    Vertex,
+    PointToLine,        // the point whose distance to the line is measured
+    SecondLineFirst,
+    SecondLineSecond,
+    PlaceLabel,
+};
+
+// The hint in the language's words.
+QString ToolHintText(ToolHint hint);
 
 class CMeasureTool {
 public:
@@ -54,6 +75,11 @@ public:
     virtual void DoubleClick(CImageView& view, QPoint p);
     // Forgets the measurement in progress: every state cleared, nothing shown.
     virtual void Reset() = 0;
+    // What the tool waits for in its present state.
+    virtual ToolHint Hint() const = 0;
+    // The picture moved under the window by offset window pixels (the view scrolled while a
+    // measurement is in progress): every window point the tool keeps moves with it.
+    virtual void Translate(QPoint offset);
 
     const ToolOverlay& Overlay() const { return m_overlay; }
 

@@ -52,7 +52,7 @@ void CPictureFeature::SaveAs(CImageView* view, QWidget* dialogParent)
     }
 }
 
-void CPictureFeature::ZoomIn(CImageView* view)
+void CPictureFeature::ZoomIn(CImageView* view, std::optional<QPoint> anchor)
 {
     const double old = g_zoom;
     g_zoom = ZoomInLevel(old);
@@ -61,11 +61,11 @@ void CPictureFeature::ZoomIn(CImageView* view)
     else if (old == 1.75)
         emit buttonStateRequested(ID_IMAGE_ZOOM_IN, kButtonGreyed);
     if (view != nullptr && view->m_pImage != nullptr)
-        view->SetZoom(g_zoom);
+        view->ZoomAt(g_zoom, anchor.value_or(view->ClientCentre()));
     emit statusPanesChanged();
 }
 
-void CPictureFeature::ZoomOut(CImageView* view)
+void CPictureFeature::ZoomOut(CImageView* view, std::optional<QPoint> anchor)
 {
     const double old = g_zoom;
     g_zoom = ZoomOutLevel(old);
@@ -74,7 +74,20 @@ void CPictureFeature::ZoomOut(CImageView* view)
     else if (old == 2.0)
         emit buttonStateRequested(ID_IMAGE_ZOOM_IN, kButtonEnabled);
     if (view != nullptr && view->m_pImage != nullptr)
-        view->SetZoom(g_zoom);
+        view->ZoomAt(g_zoom, anchor.value_or(view->ClientCentre()));
+    emit statusPanesChanged();
+}
+
+void CPictureFeature::FitToWindow(CImageView* view)
+{
+    if (view == nullptr || view->m_pImage == nullptr)
+        return;
+    g_zoom = FitZoomLevel(QSize(view->m_imageWidth, view->m_imageHeight), view->size());
+    emit buttonStateRequested(ID_IMAGE_ZOOM_IN,
+                              g_zoom < kZoomLevels.back() ? kButtonEnabled : kButtonGreyed);
+    emit buttonStateRequested(ID_IMAGE_ZOOM_OUT,
+                              g_zoom > kZoomLevels.front() ? kButtonEnabled : kButtonGreyed);
+    view->ZoomAt(g_zoom, view->ClientCentre());
     emit statusPanesChanged();
 }
 

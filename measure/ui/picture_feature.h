@@ -6,9 +6,11 @@
 #include "measure/ui/picture_document.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CImageView;
 class QWidget;
@@ -26,9 +28,14 @@ public:
     // displayed zoom; reports "Saved Successfully" or "Save failed". Nothing without a view.
     void SaveAs(CImageView* view, QWidget* dialogParent);
     // The next larger / smaller of the eight zoom levels (g_zoom), whether or not a picture is
-    // shown; the view follows when it holds a picture; the status panes are renewed.
-    void ZoomIn(CImageView* view);
-    void ZoomOut(CImageView* view);
+    // shown; the view follows when it holds a picture, keeping the picture point under window
+    // point anchor in place (the centre of the shown part when none is given); the status
+    // panes are renewed.
+    void ZoomIn(CImageView* view, std::optional<QPoint> anchor = std::nullopt);
+    void ZoomOut(CImageView* view, std::optional<QPoint> anchor = std::nullopt);
+    // The largest zoom level that shows the whole picture; both zoom buttons follow the new
+    // level. Nothing without a picture.
+    void FitToWindow(CImageView* view);
     // An image command on the view's picture; Sharpen, Smooth and Emboss show the busy text in
     // pane 3 while they run and clear it when they succeed. Nothing without a picture.
     void Run(CImageView* view, ImageCommand command);

@@ -12,6 +12,8 @@
 #include "resources/toolbar_camera.h"
 #include "settings/language_commands.h"
 
+#include <QKeySequence>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,11 +160,12 @@ TEST(StatusPanes, TextsForPictureClipAndOtherFiles)
     }
 }
 
-TEST(CommandTable, HasAllSixtyOneEntriesOnceEach)
+TEST(CommandTable, HasAllSixtyThreeEntriesOnceEach)
 {
     const auto table = CMainDlg::CommandTable();
-    // 58 of the original window and the live camera's three commands.
-    EXPECT_EQ(table.size(), 61u);
+    // 58 of the original window, the live camera's three commands, Fit to Window and Return in
+    // the tree.
+    EXPECT_EQ(table.size(), 63u);
     std::set<std::tuple<int, int, int>> keys;
     for (const CommandRoute& route : table) {
         EXPECT_FALSE(std::visit([](auto handler) { return handler == nullptr; }, route.handler));
@@ -179,7 +182,7 @@ TEST(CommandTable, RoutesEveryMenuToolbarAndPlayerCommand)
         if (row.commandId != 0)
             commands.insert(row.commandId);
     }
-    EXPECT_EQ(commands.size(), 44u);
+    EXPECT_EQ(commands.size(), 45u);
     for (int id : kToolbar211) {
         if (id != 0)
             commands.insert(id);
@@ -188,7 +191,7 @@ TEST(CommandTable, RoutesEveryMenuToolbarAndPlayerCommand)
         if (id != 0)
             commands.insert(id);
     }
-    EXPECT_EQ(commands.size(), 44u) << "every toolbar command is in the menu too";
+    EXPECT_EQ(commands.size(), 45u) << "every toolbar command is in the menu too";
     for (int id : {1040, 1043, 1044, 1045, 1046, 1047, 1048})
         commands.insert(id);
     for (int id : commands)
@@ -198,6 +201,7 @@ TEST(CommandTable, RoutesEveryMenuToolbarAndPlayerCommand)
     EXPECT_NE(FindRoute(table, RouteKind::Notify, 1000, TVN_SELCHANGED), nullptr);
     EXPECT_NE(FindRoute(table, RouteKind::Notify, 1000, NM_DBLCLK), nullptr);
     EXPECT_NE(FindRoute(table, RouteKind::Notify, 1000, NM_RCLICK), nullptr);
+    EXPECT_NE(FindRoute(table, RouteKind::Notify, 1000, NM_RETURN), nullptr);
     EXPECT_NE(FindRoute(table, RouteKind::Notify, 0, TTN_NEEDTEXT), nullptr);
     for (uint32_t message : {WM_TIMER, WM_HSCROLL, WM_PLAYER_EVENT, WM_APP_MEASURE_END, WM_CLOSE})
         EXPECT_NE(FindRoute(table, RouteKind::Message, static_cast<int>(message)), nullptr)
@@ -254,8 +258,8 @@ TEST(MenuTable, SeparatorsAtTheFixedPositions)
 {
     // The File menu's separators follow the live camera's three items after Open Folder.
     const std::vector<std::vector<int>> separators = {
-        {5, 7, 10}, {2, 5, 8, 11}, {2, 4}, {1, 5, 9, 12, 15}, {}, {}};
-    const std::vector<size_t> sizes = {12, 13, 6, 18, 7, 2};
+        {5, 7, 10}, {2, 5, 8, 11, 13}, {2, 4}, {1, 5, 9, 12, 15}, {}, {}};
+    const std::vector<size_t> sizes = {12, 15, 6, 18, 7, 2};
     const auto popups = PopupItems();
     for (size_t m = 0; m < popups.size(); ++m) {
         ASSERT_EQ(popups[m].size(), sizes[m]) << m;
@@ -290,7 +294,45 @@ TEST(MenuTable, EveryRowCarriesItsKeyAndText)
         EXPECT_GT(std::strlen(row.key), 0u);
     }
     EXPECT_EQ(popupRows, kMenuPopupCount);
-    EXPECT_EQ(itemRows, 44u) << "one keyed row per item";
+    EXPECT_EQ(itemRows, 45u) << "one keyed row per item";
+}
+
+TEST(MenuTable, FitToWindowAfterTheImageItemsAndASeparator)
+{
+    const auto image = PopupItems()[1];
+    ASSERT_EQ(image.size(), 15u);
+    EXPECT_EQ(image[12], ID_IMAGE_EMBOSS);
+    EXPECT_EQ(image[13], 0);
+    EXPECT_EQ(image[14], ID_IMAGE_FIT_WINDOW);
+}
+
+TEST(MenuTable, ShortcutsBelongToMenuItemsAndAreUnique)
+{
+    std::set<int> items;
+    for (const MenuRow& row : MainMenuTable()) {
+        if (row.popup >= 0 && row.commandId != 0)
+            items.insert(row.commandId);
+    }
+    std::set<int> commands;
+    std::set<QString> keys;
+    size_t count = 0;
+    for (const MenuShortcut& shortcut : MenuShortcutTable()) {
+        EXPECT_EQ(items.count(shortcut.commandId), 1u) << shortcut.commandId;
+        EXPECT_TRUE(commands.insert(shortcut.commandId).second) << shortcut.commandId;
+        ASSERT_NE(shortcut.keys[0], nullptr) << shortcut.commandId;
+        for (const char* key : shortcut.keys) {
+            if (key == nullptr)
+                continue;
+            const QKeySequence sequence = QKeySequence::fromString(
+                QString::fromLatin1(key), QKeySequence::PortableText);
+            EXPECT_EQ(sequence.count(), 1) << key;
+            EXPECT_EQ(sequence.toString(QKeySequence::PortableText), QString::fromLatin1(key));
+            keys.insert(sequence.toString(QKeySequence::PortableText));
+            ++count;
+        }
+    }
+    EXPECT_EQ(keys.size(), count) << "a key that runs two commands";
+    EXPECT_EQ(commands.size(), 9u);
 }
 
 TEST(ToolbarTable, TwentySixButtonsAndThreeSeparatorsInOrder)

@@ -40,6 +40,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -503,6 +504,11 @@ private slots:
         ClickToolButton(ID_IMAGE_ZOOM_IN);
         ClickToolButton(ID_IMAGE_ZOOM_IN);
         QCOMPARE(g_zoom, 1.5);
+        // The zoom kept the middle of the view in place; the picture's top left corner is
+        // brought back into the corner of the view.
+        View()->HorizontalBar()->setValue(0);
+        View()->VerticalBar()->setValue(0);
+        QCOMPARE(View()->ScrollOffset(), QPoint(0, 0));
         g_settings.lineWidth = 3;
         ClickToolButton(ID_MEASURE_LINE);
         // View (60, 90) and (240, 90) are picture (40, 60) and (160, 60); the label goes to
@@ -577,6 +583,8 @@ private slots:
         ClickToolButton(ID_IMAGE_ZOOM_OUT);
         ClickToolButton(ID_IMAGE_ZOOM_OUT);
         QCOMPARE(g_zoom, 1.0);
+        View()->HorizontalBar()->setValue(0);
+        View()->VerticalBar()->setValue(0);
         View()->repaint();
         const QRect shownLabel = RedBox(View()->grab().toImage(), QRect(196, 196, 200, 50));
         QCOMPARE(savedLabel.size(), shownLabel.size());

@@ -40,7 +40,8 @@ const QList<QList<Item>> kDefaultMenu = {
      {32804, "Redo"}, {0, ""}, {32787, "Exit"}},
     {{32793, "Zoom In"}, {32794, "Zoom Out"}, {0, ""}, {32795, "Flip Horizontal"},
      {32796, "Flip Vertical"}, {0, ""}, {32797, "Rotate 90°W"}, {32798, "Rotate 90°CW"},
-     {0, ""}, {32799, "Sharp"}, {32800, "Soft"}, {0, ""}, {32801, "Emboss"}},
+     {0, ""}, {32799, "Sharp"}, {32800, "Soft"}, {0, ""}, {32801, "Emboss"}, {0, ""},
+     {32840, "Fit to Window"}},
     {{32788, "Threshold"}, {32789, "Grayscale"}, {0, ""}, {32792, "Invert"}, {0, ""},
      {32790, "Histogram"}},
     {{32803, "Measurement Calibration"}, {0, ""}, {32776, "Measurement Line"},
@@ -441,10 +442,13 @@ private slots:
         QVERIFY(dlg.ToolBar()->Action(ID_MEASURE_CLEAR_CALIBRATION)->isEnabled());
         for (QMenu* popup : Popups(dlg)) {
             for (QAction* item : popup->actions()) {
-                if (!item->isSeparator() && !camera.contains(item->data().toInt()))
-                    QCOMPARE(item->isEnabled(), !set.contains(item->data().toInt()));
+                const int id = item->data().toInt();
+                if (!item->isSeparator() && !camera.contains(id) && id != ID_IMAGE_FIT_WINDOW)
+                    QCOMPARE(item->isEnabled(), !set.contains(id));
             }
         }
+        // Fit to Window goes with the zoom commands.
+        QVERIFY(!FindMenuItem(dlg.Popup(1), ID_IMAGE_FIT_WINDOW)->isEnabled());
         for (int id : {32822, 32823, 32824, 32825})
             QVERIFY(FindMenuItem(id == 32825 ? dlg.Popup(3) : dlg.Popup(4), id)
                         ->isEnabled());

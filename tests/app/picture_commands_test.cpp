@@ -198,10 +198,12 @@ private slots:
         QCOMPARE(State(*dlg, ID_IMAGE_ZOOM_IN), unsigned(TBSTATE_INDETERMINATE));
         dlg->OnCommand(ID_IMAGE_ZOOM_IN);
         QCOMPARE(g_zoom, 2.0);
-        // The view follows: the picture is twice its size on the screen.
+        // The view follows: the picture is twice its size on the screen (around the part that
+        // was in the middle of the view).
         QVERIFY(!view->HorizontalBar()->isHidden());
         QCOMPARE(view->HorizontalBar()->maximum() + view->HorizontalBar()->pageStep(), 1280);
-        QCOMPARE(Shown(view, 3, 3), Rgb(ColourAt(1, 1)));
+        const QPoint scroll = view->ScrollOffset();
+        QCOMPARE(Shown(view, 3, 3), Rgb(ColourAt(1 + scroll.x(), 1 + scroll.y())));
 
         ClickButton(*dlg, ID_IMAGE_ZOOM_OUT);
         QCOMPARE(g_zoom, 1.75);

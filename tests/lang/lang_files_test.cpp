@@ -127,6 +127,21 @@ const RequiredKey kRequiredKeys[] = {
      "Calibration factor of this picture, used instead of the magnification", kTooltipLimit},
     // "n of m" files of a camera import, in status pane 3.
     {"CopyFileOf", "of", kTextLimit},
+    // Fit to Window (menu) and what the selected measurement tool waits for (status pane 3).
+    {"Fit to Window", "Fit to Window", kTextLimit},
+    {"HintFirstPoint", "Click the first point", kTextLimit},
+    {"HintSecondPoint", "Click the second point", kTextLimit},
+    {"HintThirdPoint", "Click the third point", kTextLimit},
+    {"HintNextPoint", "Click the next point", kTextLimit},
+    {"HintNextPointOrFinish", "Click the next point, or double-click to finish", kTextLimit},
+    {"HintNextPointOrClose", "Click the next point, or double-click to close the polygon", kTextLimit},
+    {"HintCentre", "Click the centre of the circle", kTextLimit},
+    {"HintPointOnCircle", "Click a point on the circle", kTextLimit},
+    {"HintVertex", "Click the vertex of the angle", kTextLimit},
+    {"HintPointToLine", "Click the point whose distance to the line is measured", kTextLimit},
+    {"HintSecondLineFirst", "Click the first point of the second line", kTextLimit},
+    {"HintSecondLineSecond", "Click the second point of the second line", kTextLimit},
+    {"HintPlaceLabel", "Click where the label goes", kTextLimit},
     // Buttons of the message dialog.
     {"OK", "OK", kTextLimit},
     {"Cancel", "Cancel", kTextLimit},

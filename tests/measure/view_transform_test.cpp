@@ -53,6 +53,28 @@ TEST(ViewTransform, WindowPointToPicturePointTruncatesThenAddsTheScroll)
     EXPECT_EQ(WindowToPicture(QPoint(15, 9), 1.5, QPoint(4, 100)), QPoint(14, 106));
 }
 
+TEST(ViewTransform, PointsOutsideTheWindowFloor)
+{
+    struct Case {
+        QPoint window;
+        double zoom;
+        QPoint scroll, picture;
+    };
+    const std::vector<Case> cases = {
+        // Inside the window as WindowToPicture.
+        {{15, 9}, 1.5, {4, 100}, {14, 106}},
+        {{11, 0}, 2.0, {7, 0}, {12, 0}},
+        // Left of and above it: the picture pixel that lies there.
+        {{-1, -1}, 2.0, {0, 0}, {-1, -1}},
+        {{-3, -4}, 2.0, {10, 10}, {8, 8}},
+        {{-49, -50}, 1.25, {80, 80}, {40, 40}},
+        {{-1, -3}, 0.25, {8, 8}, {4, -4}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowToPictureAnywhere(c.window, c.zoom, c.scroll), c.picture)
+            << c.window.x() << "," << c.window.y() << " / " << c.zoom;
+}
+
 TEST(ViewTransform, ZoomedSizeAndPictureRectangle)
 {
     struct Case {
@@ -160,4 +182,60 @@ TEST(ViewTransform, ScrollOffsetIsThePositionDividedByTheZoomTruncated)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScrollOffset(c.pos, c.zoom), c.offset) << c.pos << " / " << c.zoom;
+}
+
+TEST(ViewTransform, FitPicksTheLargestLevelThatShowsTheWholePicture)
+{
+    struct Case {
+        QSize picture, view;
+        double level;
+    };
+    const std::vector<Case> cases = {
+        {{640, 480}, {826, 610}, 1.25},
+        {{2560, 1920}, {826, 610}, 0.25},
+        {{100, 100}, {826, 610}, 2.0},
+        // Exactly as large as the view at 2.0; one pixel more needs the next level down.
+        {{400, 300}, {800, 600}, 2.0},
+        {{401, 300}, {800, 600}, 1.75},
+        {{300, 1000}, {800, 600}, 0.5},
+        // Too large even at the smallest level: the smallest.
+        {{2560, 1920}, {500, 400}, 0.25},
+        // Nothing to fit.
+        {{0, 0}, {800, 600}, 1.0},
+        {{640, 480}, {0, 0}, 1.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FitZoomLevel(c.picture, c.view), c.level)
+            << c.picture.width() << "x" << c.picture.height() << " in " << c.view.width() << "x"
+            << c.view.height();
+    }
+}
+
+TEST(ViewTransform, ZoomKeepsThePointUnderTheAnchor)
+{
+    struct Case {
+        int scroll, anchor;
+        double oldZoom, newZoom;
+        int maxOffset, expected;
+    };
+    const std::vector<Case> cases = {
+        // Picture column 100 under window x 100: at 2.0 it is 50 columns to the right of 50.
+        {0, 100, 1.0, 2.0, 1000, 50},
+        {50, 100, 2.0, 1.0, 1000, 0},
+        {200, 413, 1.0, 1.25, 1000, 283},
+        // Rounded to the nearest column: 101 - 101 / 1.25 = 20.2; 13 - 4 = 9.
+        {0, 101, 1.0, 1.25, 1000, 20},
+        {10, 3, 1.0, 0.75, 1000, 9},
+        // The same zoom keeps the offset.
+        {37, 200, 1.5, 1.5, 1000, 37},
+        // Limited by the bars: not before the first column, not past the last position.
+        {0, 100, 2.0, 1.0, 1000, 0},
+        {500, 100, 1.0, 2.0, 520, 520},
+        {500, 100, 1.0, 0.25, -3, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScrollKeepingPoint(c.scroll, c.anchor, c.oldZoom, c.newZoom, c.maxOffset),
+                  c.expected)
+            << c.scroll << " " << c.anchor << " " << c.oldZoom << "->" << c.newZoom;
+    }
 }

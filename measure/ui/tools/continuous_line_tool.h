@@ -16,6 +16,13 @@ public:
     void Move(CImageView& view, QPoint p) override;
     void DoubleClick(CImageView& view, QPoint p) override;
     void Reset() override;
+    ToolHint Hint() const override
+    {
+        return !m_active         ? ToolHint::FirstPoint
+               : m_labelPending ? ToolHint::PlaceLabel
+               : m_hasSegment   ? ToolHint::NextPointOrFinish
+                                : ToolHint::SecondPoint;
+    }
 
 private:
     bool m_active = false;

@@ -45,7 +45,7 @@ void CFourPointAngleTool::LaterPress(CImageView& view, QPoint p)
     const QPoint scroll = view.ScrollOffset();
     QList<QPoint> points;
     for (QPoint point : {view.m_ptSecond, view.m_ptThird, view.m_ptLast, p})
-        points.append(WindowToPicture(point, g_zoom, scroll));
+        points.append(WindowToPictureAnywhere(point, g_zoom, scroll));
     points.append(view.PicturePoint(p));
     ClearOverlay(view);
     view.StoreMeasurement(MakeMeasureItem(Kind(), points, {view.m_label1}, g_settings));

@@ -15,6 +15,14 @@ public:
     void LaterPress(CImageView& view, QPoint p) override;
     void Move(CImageView& view, QPoint p) override;
     void Reset() override;
+    ToolHint Hint() const override
+    {
+        if (m_measured)
+            return ToolHint::PlaceLabel;
+        if (m_firstLine)
+            return m_active ? ToolHint::SecondLineSecond : ToolHint::SecondLineFirst;
+        return m_active ? ToolHint::SecondPoint : ToolHint::FirstPoint;
+    }
 
 private:
     bool m_active = false;

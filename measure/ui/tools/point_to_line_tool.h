@@ -12,4 +12,8 @@ public:
 protected:
     void Press(CImageView& view, QPoint p) override;
     void Band(CImageView& view, QPoint p) override;
+    ToolHint StageHint(Stage stage) const override
+    {
+        return stage == Second ? ToolHint::PointToLine : CStagedTool::StageHint(stage);
+    }
 };

@@ -15,6 +15,12 @@ public:
     void Move(CImageView& view, QPoint p) override;
     void DoubleClick(CImageView& view, QPoint p) override;
     void Reset() override;
+    ToolHint Hint() const override
+    {
+        return !m_active     ? ToolHint::FirstPoint
+               : m_closable ? ToolHint::NextPointOrClose
+                            : ToolHint::NextPoint;
+    }
 
 private:
     bool m_active = false;

@@ -12,4 +12,10 @@ public:
 protected:
     void Press(CImageView& view, QPoint p) override;
     void Band(CImageView& view, QPoint p) override;
+    ToolHint StageHint(Stage stage) const override
+    {
+        return stage == Idle      ? ToolHint::Centre
+               : stage == Started ? ToolHint::PointOnCircle
+                                  : CStagedTool::StageHint(stage);
+    }
 };

@@ -29,6 +29,17 @@ void CStagedTool::Reset()
     m_overlay = ToolOverlay();
 }
 
+ToolHint CStagedTool::StageHint(Stage stage) const
+{
+    switch (stage) {
+    case Idle: return ToolHint::FirstPoint;
+    case Started: return ToolHint::SecondPoint;
+    case Second: return ToolHint::ThirdPoint;
+    case Measured: break;
+    }
+    return ToolHint::PlaceLabel;
+}
+
 void CStagedTool::Begin(CImageView& view, const QRect& confinement)
 {
     m_stage = Started;
@@ -41,7 +52,7 @@ void CStagedTool::Finish(CImageView& view, const QList<QPoint>& windowPoints, QP
     const QPoint scroll = view.ScrollOffset();
     QList<QPoint> points;
     for (QPoint point : windowPoints)
-        points.append(WindowToPicture(point, g_zoom, scroll));
+        points.append(WindowToPictureAnywhere(point, g_zoom, scroll));
     points.append(view.PicturePoint(last));
     m_stage = Measured;
     ClearOverlay(view);

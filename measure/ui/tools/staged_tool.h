@@ -23,8 +23,12 @@ public:
     // Lets the label follow in Measured; hands every other stage to Band.
     void Move(CImageView& view, QPoint p) final;
     void Reset() override;
+    ToolHint Hint() const final { return StageHint(m_stage); }
 
 protected:
+    // What the tool waits for in stage: by default the first, second and third point, then
+    // the label's place.
+    virtual ToolHint StageHint(Stage stage) const;
     // A press at p in stage Started or Second.
     virtual void Press(CImageView& view, QPoint p) = 0;
     // The mouse at p in stage Started or Second: the tool's rubber band, if it shows one.

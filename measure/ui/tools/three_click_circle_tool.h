@@ -13,6 +13,11 @@ class CThreeClickCircleTool : public CStagedTool {
 public:
     explicit CThreeClickCircleTool(int kind) : CStagedTool(kind) {}
     void FirstPress(CImageView& view, QPoint p) override;
+    void Translate(QPoint offset) override
+    {
+        CStagedTool::Translate(offset);
+        m_first += offset;
+    }
 
 protected:
     void Press(CImageView& view, QPoint p) override;
