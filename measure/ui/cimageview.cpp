@@ -29,6 +29,7 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -101,6 +102,9 @@ CImageView::CImageView(QWidget* parent) : QWidget(parent)
         connect(bar, &QAbstractSlider::valueChanged, this,
                 [this, bar](int value) { OnScrollValue(bar, value); });
     }
+    m_edgeTimer = new QTimer(this);
+    m_edgeTimer->setInterval(kEdgeInterval);
+    connect(m_edgeTimer, &QTimer::timeout, this, &CImageView::OnEdgeTick);
     m_tipFont = CreateBoldFont(10, 18);
     // Each opened picture measures with the pen, label and unit the store holds now; the
     // settings dialog changes g_settings in between.
@@ -432,6 +436,8 @@ QPoint CImageView::PicturePoint(QPoint p) const
 
 void CImageView::BeginCapture(const QRect& confinement)
 {
+    // A confinement of its own (the radius circle's square) keeps the picture still.
+    m_edgeScroll = !confinement.isEmpty() && confinement == VisiblePictureRect();
     m_confinement = confinement;
     m_capturing = true;
     grabMouse();
@@ -443,6 +449,8 @@ void CImageView::EndCapture()
         return;
     m_capturing = false;
     m_confinement = QRect();
+    m_edgeTimer->stop();
+    m_edgeDirection = QPoint();
     releaseMouse();
 }
 
@@ -628,6 +636,9 @@ void CImageView::keyPressEvent(QKeyEvent* event)
 
 void CImageView::mousePressEvent(QMouseEvent* event)
 {
+    // A press ends the pushing against an edge (it may open a dialog); the next move at the
+    // edge starts it again.
+    m_edgeTimer->stop();
     if (event->button() == Qt::RightButton) {
         CancelMeasurement();
         return;
@@ -655,6 +666,7 @@ void CImageView::mouseMoveEvent(QMouseEvent* event)
     if (!m_currentTool)
         return;
     if (m_capturing) {
+        FollowEdge(point);
         const QPoint confined = Confine(point);
         // The cursor is kept inside the confinement where the desktop lets a program move it.
         if (confined != point && QGuiApplication::platformName() == QLatin1String("xcb"))
@@ -676,6 +688,48 @@ void CImageView::mouseReleaseEvent(QMouseEvent* event)
 {
     // Releases belong to the presses the tools took; nothing reaches the window below.
     event->accept();
+}
+
+bool CImageView::IsEdgeScrolling() const
+{
+    return m_edgeTimer->isActive();
+}
+
+void CImageView::FollowEdge(QPoint p)
+{
+    m_pointer = p;
+    QPoint direction;
+    if (m_capturing && m_edgeScroll && !m_confinement.isEmpty()) {
+        if (p.x() >= m_confinement.right())
+            direction.setX(1);
+        else if (p.x() <= m_confinement.left())
+            direction.setX(-1);
+        if (p.y() >= m_confinement.bottom())
+            direction.setY(1);
+        else if (p.y() <= m_confinement.top())
+            direction.setY(-1);
+    }
+    m_edgeDirection = direction;
+    if (direction.isNull())
+        m_edgeTimer->stop();
+    else if (!m_edgeTimer->isActive())
+        m_edgeTimer->start();
+}
+
+void CImageView::OnEdgeTick()
+{
+    if (!m_capturing || m_edgeDirection.isNull() || !m_currentTool) {
+        m_edgeTimer->stop();
+        return;
+    }
+    const QPoint moved = ScrollBy(m_edgeDirection * kEdgeStep);
+    if (moved.isNull()) {
+        // The end of the picture: nothing more to reach that way.
+        m_edgeTimer->stop();
+        return;
+    }
+    m_confinement = VisiblePictureRect();
+    m_currentTool->Move(*this, Confine(m_pointer));
 }
 
 void CImageView::wheelEvent(QWheelEvent* event)

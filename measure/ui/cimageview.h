@@ -19,6 +19,7 @@ class CMeasureItem;
 class CMeasureTool;
 class CPicture;
 class QScrollBar;
+class QTimer;
 
 // Display ratio of the picture view, 1.0 at start; one of the eight zoom levels; survives the
 // view.
@@ -29,6 +30,12 @@ extern int g_copying;
 class CImageView : public QWidget {
     Q_OBJECT
 public:
+    // While a measurement holds the mouse and the pointer pushes against an edge of the
+    // visible picture, the picture scrolls this many picture pixels (a multiple of 4, so that
+    // the window points of the measurement stay whole pixels at every zoom level) ...
+    static constexpr int kEdgeStep = 8;
+    // ... every this many milliseconds.
+    static constexpr int kEdgeInterval = 30;
 
     // Reads the stored pen width, style and colour, label colour and font, unit and decimals
     // into g_settings: a value the store lacks stays as it is, the label font record becomes
@@ -88,6 +95,8 @@ public:
     void BeginCapture(const QRect& confinement);
     void EndCapture();
     bool IsCapturing() const { return m_capturing; }
+    // True while the pointer pushes against an edge and the picture scrolls.
+    bool IsEdgeScrolling() const;
     // Appends item to the shown measurements and shows it.
     void StoreMeasurement(std::unique_ptr<CMeasureItem> item);
     // The label of the newest measurement follows window point p, when that item is of kind.
@@ -202,6 +211,12 @@ private:
     void NotifyToolHint();
     // A crosshair over the visible picture while a tool is selected, the arrow elsewhere.
     void UpdateCursor(QPoint p);
+    // The pointer at p (not confined) while the mouse is held: pushing against an edge of the
+    // confinement, when that is the whole visible picture, starts the edge scrolling; leaving
+    // the edge stops it.
+    void FollowEdge(QPoint p);
+    // One tick of the edge scrolling: the picture moves, the tool follows the pointer.
+    void OnEdgeTick();
 
     CPictureDocument m_document;
     std::unique_ptr<CMeasureTool> m_currentTool;
@@ -213,6 +228,12 @@ private:
     bool m_movingBars = false;
     QString m_sizeText;
     QString m_copyTipText;
+    // The edge scrolling: its timer, the direction pushed (-1, 0, 1 in each axis), the last
+    // pointer position, and whether the confinement allows it.
+    QTimer* m_edgeTimer = nullptr;
+    QPoint m_edgeDirection;
+    QPoint m_pointer;
+    bool m_edgeScroll = false;
     // The zoom of the last layout of the bars, in which the scroll offsets count.
     double m_laidOutZoom = 1.0;
     // The hint last told to the window.

@@ -405,6 +405,67 @@ private slots:
         QCOMPARE(g_zoom, 0.75);
     }
 
+    // Pushing the pointer against the view's edge while a measurement holds the mouse scrolls
+    // the picture, so that a line longer than the view is measured at 100 %; the points keep
+    // their places on the picture.
+    void pushingTheEdgeReachesFarPoints_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("125 %") << 1.25;
+    }
+
+    void pushingTheEdgeReachesFarPoints()
+    {
+        QFETCH(double, zoom);
+        g_zoom = zoom;
+        OpenWithKeys(QStringLiteral("DSCI0001.JPG"));
+        QVERIFY(m_dlg->OnCommand(ID_MEASURE_LINE));
+        const QSize client = View()->ClientSize();
+        const QPoint start(51, 101);
+        const QPoint startPicture = View()->PicturePoint(start);
+        Press(start);
+        QVERIFY(View()->IsCapturing());
+        QVERIFY(!View()->IsEdgeScrolling());
+        // Past the right edge (over the vertical bar) and held there.
+        QTest::mouseMove(View(), QPoint(client.width() + 2, 101));
+        QVERIFY(View()->IsEdgeScrolling());
+        QTRY_VERIFY_WITH_TIMEOUT(View()->ScrollOffset().x() >= 480, 30000);
+        QCOMPARE(View()->ScrollOffset().y(), 0);
+        // Back inside, the picture stands still.
+        const QPoint end(client.width() - 61, 101);
+        QTest::mouseMove(View(), end);
+        QVERIFY(!View()->IsEdgeScrolling());
+        const int scrolled = View()->ScrollOffset().x();
+        QCOMPARE(scrolled % CImageView::kEdgeStep, 0);
+        const QPoint endPicture = WindowToPicture(end, zoom, QPoint(scrolled, 0));
+        QVERIFY(endPicture.x() - startPicture.x() > ZoomedLength(client.width(), 1.0 / zoom));
+        Press(end);
+        const CMeasureItem* item = g_measurements.Last();
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->points.value(0), startPicture);
+        QCOMPARE(item->points.value(1), endPicture);
+        QVERIFY(item->labels.value(0).startsWith(QStringLiteral("L:")));
+        // The label is put down; the edge scrolls no more.
+        Press(QPoint(200, 200));
+        QVERIFY(!View()->IsCapturing());
+        QTest::mouseMove(View(), QPoint(client.width() + 2, 101));
+        QVERIFY(!View()->IsEdgeScrolling());
+        QCOMPARE(View()->ScrollOffset().x(), scrolled);
+    }
+
+    void theRadiusCircleKeepsThePictureStill()
+    {
+        OpenWithKeys(QStringLiteral("DSCI0001.JPG"));
+        QVERIFY(m_dlg->OnCommand(ID_MEASURE_RADIUS_CIRCLE));
+        const QSize client = View()->ClientSize();
+        Press(QPoint(client.width() - 20, 150));
+        QVERIFY(View()->IsCapturing());
+        QTest::mouseMove(View(), QPoint(client.width() + 2, 150));
+        QVERIFY(!View()->IsEdgeScrolling());
+        QCOMPARE(View()->ScrollOffset(), QPoint(0, 0));
+    }
+
     // The wheel during a measurement scrolls by whole steps; the points stay on the picture.
     void wheelDuringAMeasurementKeepsThePoints()
     {
