@@ -1,5 +1,10 @@
 #include "library/ui/clibrarytree.h"
 
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -37,6 +42,16 @@ void AddSortedChildren(QTreeWidgetItem* root, QStringList names, const QIcon& ic
     root->setExpanded(true);
 }
 
+// The same names, whatever order the folder returned them in.
+bool SameNames(QStringList a, QStringList b)
+{
+    if (a.size() != b.size())
+        return false;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
+}
+
 }  // namespace
 
 CLibraryTree::CLibraryTree(QTreeWidget* tree, QObject* parent)
@@ -53,6 +68,72 @@ void CLibraryTree::ScanLibrary()
 {
     m_listing = ::ScanLibrary(m_folder);
     FillTree();
+    Watch();
+}
+
+bool CLibraryTree::IsWatching() const
+{
+    return m_watcher != nullptr;
+}
+
+void CLibraryTree::Watch()
+{
+    if (m_watcher == nullptr) {
+        m_watcher = new QFileSystemWatcher(this);
+        m_rescanTimer = new QTimer(this);
+        m_rescanTimer->setSingleShot(true);
+        m_rescanTimer->setInterval(kRescanDelay);
+        // A copy of many files changes the folder many times: one rescan after the last.
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_rescanTimer,
+                qOverload<>(&QTimer::start));
+        connect(m_rescanTimer, &QTimer::timeout, this, &CLibraryTree::Rescan);
+    }
+    if (m_watcher->directories() == QStringList{m_folder})
+        return;
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    if (QFileInfo(m_folder).isDir())
+        m_watcher->addPath(m_folder);
+}
+
+void CLibraryTree::Rescan()
+{
+    Watch();
+    LibraryListing listing = ::ScanLibrary(m_folder);
+    if (SameNames(listing.pictureNames, m_listing.pictureNames)
+        && SameNames(listing.clipNames, m_listing.clipNames))
+        return;
+    m_listing = std::move(listing);
+    // The selected line by its root and label; the view keeps its place.
+    QTreeWidgetItem* current = m_tree->currentItem();
+    const bool selected = current != nullptr && current->isSelected();
+    const int root = current == nullptr ? -1
+                     : current->parent() == nullptr
+                         ? m_tree->indexOfTopLevelItem(current)
+                         : m_tree->indexOfTopLevelItem(current->parent());
+    const bool isRoot = current != nullptr && current->parent() == nullptr;
+    const QString label = current != nullptr ? current->text(0) : QString();
+    const int scroll = m_tree->verticalScrollBar()->value();
+    {
+        // The same line selected again is no new selection; a line that went leaves none.
+        const QSignalBlocker blocker(m_tree);
+        FillTree();
+        QTreeWidgetItem* again = nullptr;
+        if (QTreeWidgetItem* parent = root >= 0 ? Root(root) : nullptr) {
+            if (isRoot)
+                again = parent;
+            for (int i = 0; !isRoot && i < parent->childCount(); ++i) {
+                if (parent->child(i)->text(0) == label)
+                    again = parent->child(i);
+            }
+        }
+        if (again != nullptr) {
+            m_tree->setCurrentItem(again);
+            again->setSelected(selected);
+        }
+    }
+    m_tree->verticalScrollBar()->setValue(scroll);
+    emit listingChanged();
 }
 
 void CLibraryTree::FillTree()

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+class QFileSystemWatcher;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -23,8 +25,14 @@ public:
     void SetFolder(const QString& folder) { m_folder = folder; }
     const QString& Folder() const { return m_folder; }
 
-    // Load: lists the folder (one level, pictures and clips) and rebuilds the tree.
+    // Load: lists the folder (one level, pictures and clips) and rebuilds the tree. From then on
+    // the tree follows the folder: files that other programs add or remove appear and
+    // disappear within a second (kRescanDelay after the folder last changed), and the selected
+    // item stays selected without a new selection notice.
     void ScanLibrary();
+    static constexpr int kRescanDelay = 250;  // milliseconds
+    // True once a scan has started the watching of the folder.
+    bool IsWatching() const;
     // Rebuilds the tree from the name lists: roots "Image" and "Video", children sorted by
     // label, both expanded.
     void FillTree();
@@ -54,14 +62,22 @@ signals:
     void rootSelected(const QString& path);
     void pictureActivated(const QString& path);
     void clipActivated(const QString& path);
+    // The tree was rebuilt because the folder changed on disk.
+    void listingChanged();
 
 private:
     // Label of the selected item, empty when none is selected.
     QString SelectedLabel() const;
     QString PathOf(const QString& label) const;
+    // Watches the folder (again, when it was made anew).
+    void Watch();
+    // Lists the folder again; rebuilds the tree, keeping the selection, when its names changed.
+    void Rescan();
 
     QTreeWidget* m_tree;
     QString m_folder;
     LibraryListing m_listing;
     QList<QIcon> m_images;
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_rescanTimer = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "resources/lensora_resources.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +23,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,12 +157,68 @@ private slots:
         QCOMPARE(IconImage(image->child(0)->icon(0)), pictureIcon);
         QCOMPARE(IconImage(video->child(0)->icon(0)), clipIcon);
 
-        // Files added later appear with the next Load only; Load twice keeps two roots.
+        // A file added later is listed by the next Load at once; Load twice keeps two roots.
         QVERIFY(WriteBytes(Path("new.jpg"), "data"));
         QCOMPARE(image->childCount(), 4);
         w.library->ScanLibrary();
         QCOMPARE(w.tree->topLevelItemCount(), 2);
         QCOMPARE(w.library->Root(0)->childCount(), 5);
+    }
+
+    // Once loaded, the tree follows files that others add, remove and rename in the folder,
+    // keeping the selected line selected without a new selection notice.
+    void treeFollowsTheFolderKeepingTheSelection()
+    {
+        QVERIFY(WriteJpeg(Path("a.jpg"), 8, 8, Qt::red));
+        QVERIFY(WriteJpeg(Path("c.jpg"), 8, 8, Qt::green));
+        QVERIFY(WriteBytes(Path("clip.avi"), "data"));
+        LibraryWindow w;
+        connect(w.tree, &QTreeWidget::itemSelectionChanged, w.library, &CLibraryTree::OnSelChanged);
+        QSignalSpy selected(w.library, &CLibraryTree::pictureSelected);
+        QSignalSpy roots(w.library, &CLibraryTree::rootSelected);
+        QSignalSpy changed(w.library, &CLibraryTree::listingChanged);
+        w.library->SetFolder(m_dir->path());
+        QVERIFY(!w.library->IsWatching());
+        w.library->ScanLibrary();
+        QVERIFY(w.library->IsWatching());
+        w.Click(w.Child(0, QStringLiteral("c.jpg")));
+        QCOMPARE(selected.count(), 1);
+
+        const auto labels = [&w](int root) { return Labels(w.library->Root(root)); };
+        const auto selectedLabel = [&w] {
+            const QList<QTreeWidgetItem*> items = w.tree->selectedItems();
+            return items.isEmpty() ? QString() : items.first()->text(0);
+        };
+        struct Step {
+            const char* what;
+            std::function<bool()> change;
+            QStringList pictures, clips;
+            QString selected;
+        };
+        const Step steps[] = {
+            {"added", [this] { return WriteJpeg(Path("b.jpg"), 8, 8, Qt::blue)
+                                      && WriteBytes(Path("d.AVI"), "data"); },
+             {"a.jpg", "b.jpg", "c.jpg"}, {"clip.avi", "d.AVI"}, "c.jpg"},
+            {"removed", [this] { return QFile::remove(Path("a.jpg")); },
+             {"b.jpg", "c.jpg"}, {"clip.avi", "d.AVI"}, "c.jpg"},
+            {"not a picture", [this] { return WriteBytes(Path("notes.txt"), "x")
+                                              && QFile::remove(Path("clip.avi")); },
+             {"b.jpg", "c.jpg"}, {"d.AVI"}, "c.jpg"},
+            {"selected one renamed", [this] { return QFile::rename(Path("c.jpg"), Path("e.jpg")); },
+             {"b.jpg", "e.jpg"}, {"d.AVI"}, ""},
+        };
+        for (const Step& step : steps) {
+            const int before = changed.count();
+            QVERIFY2(step.change(), step.what);
+            QTRY_VERIFY_WITH_TIMEOUT(changed.count() > before, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(labels(0), step.pictures, 10000);
+            QCOMPARE(labels(1), step.clips);
+            QCOMPARE(selectedLabel(), step.selected);
+            QVERIFY(w.library->Root(0)->isExpanded() && w.library->Root(1)->isExpanded());
+        }
+        // Keeping or losing the selected line told nobody of a new selection.
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(roots.count(), 0);
     }
 
     void folderThatCannotBeListedGivesTwoRoots_data()
