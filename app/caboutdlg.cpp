@@ -1,6 +1,7 @@
 #include "app/caboutdlg.h"
 
 #include "app/dialog_units.h"
+#include "app/program_version.h"
 #include "resources/ids.h"
 #include "settings/text_lookup.h"
 
@@ -39,7 +40,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     m_product = MakeStatic(this, IDC_ABOUT_PRODUCT,
                          QStringLiteral("Lensora Pro for Portable microscope camera"),
                          QRect(35, 16, 198, 11), base);
-    m_version = MakeStatic(this, IDC_ABOUT_VERSION, QStringLiteral("Version: 1.00.0000.02"),
+    m_version = MakeStatic(this, IDC_ABOUT_VERSION, QString(),
                          QRect(35, 37, 193, 10), base);
     m_copyright = MakeStatic(this, IDC_ABOUT_COPYRIGHT, QString(), QRect(35, 57, 193, 10), base);
 
@@ -60,8 +61,11 @@ bool CAboutDlg::OnInitDialog()
 {
     setWindowTitle(LookUpText(QStringLiteral("About Lensora"), kTextCapacity,
                               QStringLiteral("About Lensora")));
-    m_version->setText(LookUpText(QStringLiteral("About Version"), kTextCapacity,
-                                  QStringLiteral("Version: 1.00.0000.02")));
+    // The language file's text holds %1 where the version number goes.
+    QString version = LookUpText(QStringLiteral("About Version"), kTextCapacity,
+                                 QStringLiteral("Version: %1"));
+    version.replace(QLatin1String("%1"), AboutVersionNumber(ProgramVersion()));
+    m_version->setText(version);
     m_copyright->setText(LookUpText(QStringLiteral("About Copyright"), kTextCapacity,
                                     QStringLiteral("Copyright (C) Brevantix. All rights reserved.")));
     return true;

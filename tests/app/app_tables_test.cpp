@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/command_table.h"
 #include "app/control_layout.h"
+#include "app/program_version.h"
 #include "app/status_pane_text.h"
 #include "resources/ids.h"
 #include "resources/menu_table.h"
@@ -83,6 +84,22 @@ const LayoutCase kLayoutCases[] = {
       {1004, -36, 3, 60, 23},
       {1006, 30, 3, 60, 23}}},
 };
+
+TEST(ProgramVersion, AboutBoxShowsItWithFixedWidths)
+{
+    const struct {
+        const char* version;
+        const char* shown;
+    } cases[] = {
+        {"1.0.0.2", "1.00.0000.02"},
+        {"2.13.7", "2.13.0007.00"},
+        {"3.1.2024.15", "3.01.2024.15"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AboutVersionNumber(QString::fromLatin1(c.version)).toStdString(), c.shown)
+            << c.version;
+    EXPECT_EQ(AboutVersionNumber(ProgramVersion()).size(), 12);
+}
 
 TEST(ControlLayout, PlacesEveryControlByTheTable)
 {

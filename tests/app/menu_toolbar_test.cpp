@@ -7,6 +7,7 @@
 #include "app/command_table.h"
 #include "app/ctoolbar.h"
 #include "app/main_menu.h"
+#include "app/program_version.h"
 #include "measure/ui/picture_feature.h"
 #include "resources/ids.h"
 #include "resources/lensora_resources.h"
@@ -314,7 +315,8 @@ private slots:
         QTRY_VERIFY(done);
         QCOMPARE(texts.value(0), QStringLiteral("About Lensora"));
         QCOMPARE(texts.value(1), QStringLiteral("Lensora Pro for Portable microscope camera"));
-        QCOMPARE(texts.value(2), QStringLiteral("Version: 1.00.0000.02"));
+        QCOMPARE(texts.value(2),
+                 QStringLiteral("Version: ") + AboutVersionNumber(ProgramVersion()));
         QVERIFY(!texts.value(3).isEmpty());
 
         const QString path = m_dir.filePath(QStringLiteral("About1252.ini"));

@@ -98,7 +98,7 @@ const RequiredKey kRequiredKeys[] = {
     {"About", "About", kTooltipLimit},
     // About box.
     {"About Lensora", "About Lensora", kTextLimit},
-    {"About Version", "Version: 1.00.0000.02", kTextLimit},
+    {"About Version", "Version: %1", kTextLimit},
     {"About Copyright", "Copyright (C) 2026 Lensora Pro developers", kTextLimit},
     // Threshold dialog, calibration dialog, messages and notices.
     {"Explanation", "Range:[0,255] , 0:Black , 255:White", kTextLimit},
