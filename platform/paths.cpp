@@ -34,6 +34,11 @@ QString ProgramDataDir()
     const QString exeDir = ExecutableDir();
     if (!exeDir.isEmpty() && QFileInfo::exists(exeDir + QStringLiteral("/English1252.ini")))
         return exeDir;
+    // An installed program finds its files beside its bin folder wherever the prefix is, as in
+    // a package unpacked under another root.
+    const QString besideBin = QDir::cleanPath(exeDir + QStringLiteral("/../share/lensora"));
+    if (!exeDir.isEmpty() && QFileInfo::exists(besideBin + QStringLiteral("/English1252.ini")))
+        return besideBin;
     return QStringLiteral(LENSORA_DATA_DIR);
 }
 

@@ -4,7 +4,8 @@
 #include <QString>
 
 // Folder of the read-only files (language files, help): the executable's folder when it holds
-// "English1252.ini" (a build tree), otherwise the installed data folder (<prefix>/share/lensora).
+// "English1252.ini" (a build tree), else <executable's folder>/../share/lensora when it holds it
+// (an installed copy), otherwise the data folder of the configured prefix (<prefix>/share/lensora).
 QString ProgramDataDir();
 
 // Per-user folder of the files the program writes (settings store, label font, calibration
