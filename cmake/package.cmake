@@ -1,7 +1,7 @@
 # The Debian package: `cmake --build build/release --target package` writes
 # lensora_<version>_amd64.deb. The libraries the programs link come from dpkg-shlibdeps; the
-# GStreamer plug-ins (decoders, camera source, converters) and the Qt SVG icon engine are loaded
-# at run time, so they are named here.
+# GStreamer plug-ins (decoders, camera source, converters) are loaded at run time, so they are
+# named here (the Qt SVG icon engine comes with libqt6svg6, which the program links).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lensora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -21,7 +21,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, libqt6svg6")
+  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)
