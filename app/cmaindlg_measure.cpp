@@ -65,6 +65,7 @@ void CMainDlg::OnMeasureCalibration()
         m_pView->ResetToolState();
     if (!ToolPrecondition())
         return;
+    m_calibration->BeginCalibration();
     if (m_pView != nullptr)
         m_pView->SelectTool(kMeasureLine, 1);
     m_calibKey = QString::number(m_pictureNumber);

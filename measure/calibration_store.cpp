@@ -4,12 +4,17 @@
 #include "measure/number_text.h"
 #include "platform/atomic_file.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 double g_calibrationFactor = 0.0;
 double g_enteredDistance = 0.0;
@@ -91,18 +96,46 @@ QString FormatCalibrationFactor(double factor)
     return FormatFixed(factor, 1);
 }
 
-bool StoreCalibrationFactor(const QString& storePath, const QString& calibKey, double factor)
+bool StoreCalibrationFactor(const QString& storePath, const QString& calibKey, double factor,
+                            QString* reason)
 {
-    // The per-user store does not exist before the first calibration: start it empty.
-    const QFileInfo info(storePath);
-    if (!info.exists() && !info.isSymLink() && !WriteFileAtomically(storePath, QByteArray()))
+    const auto fail = [reason](int error) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(error));
         return false;
+    };
+    const QByteArray name = QFile::encodeName(storePath);
+    if (name.isEmpty())
+        return fail(ENOENT);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        const int error = errno;
+        // A link whose file is missing (or links that go round) is not a store to start: the
+        // link is the user's and its target may be a place that is not there right now.
+        if (error != ENOENT || QFileInfo(storePath).isSymLink())
+            return fail(error);
+        // The per-user store does not exist before the first calibration: start it empty.
+        if (!WriteFileAtomically(storePath, QByteArray(), reason))
+            return false;
+        if (::stat(name.constData(), &info) != 0)
+            return fail(errno);
+    }
+    if (S_ISDIR(info.st_mode))
+        return fail(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return fail(EINVAL);
+    if (info.st_size > CIniText::kMaxFileSize)
+        return fail(EFBIG);
+    if (!CIniText::MayReplace(storePath))
+        return fail(EACCES);
+    if (::access(name.constData(), R_OK) != 0)
+        return fail(errno);
     CIniText store;
     if (!store.Load(storePath))
-        return false;
+        return fail(EIO);
     if (!store.SetValue(calibKey, calibKey, FormatCalibrationFactor(factor)))
-        return false;
-    return store.WriteBack();
+        return fail(EINVAL);
+    return store.WriteBack(reason);
 }
 
 bool ClearCalibrationStore(const QString& storePath)

@@ -34,8 +34,12 @@ QString FormatCalibrationFactor(double factor);
 
 // Stores factor under section calibKey and key calibKey: replaces the key line, inserts it
 // before the next header or appends it, and rewrites the file atomically. A missing store is
-// created. Returns false when the store cannot be read or written; the file is then unchanged.
-bool StoreCalibrationFactor(const QString& storePath, const QString& calibKey, double factor);
+// created; a symbolic link whose file is missing is not. Returns false when the store cannot be
+// read or written (missing folder, read-only, a folder in its place, a link to nothing, larger
+// than CIniText::kMaxFileSize); the file is then unchanged and reason, when given, receives the
+// system's reason ("Permission denied", "Is a directory", "File too large", ...).
+bool StoreCalibrationFactor(const QString& storePath, const QString& calibKey, double factor,
+                            QString* reason = nullptr);
 
 // Empties the store (atomically). A store that does not exist holds nothing and stays absent
 // (true). False when it is a folder, is read-only or cannot be written; it is then left as it

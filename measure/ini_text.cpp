@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -297,10 +298,13 @@ QByteArray CIniText::Serialized() const
     return bytes;
 }
 
-bool CIniText::WriteBack()
+bool CIniText::WriteBack(QString* reason)
 {
-    if (m_loaded != 1)
+    if (m_loaded != 1) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(EBADF));
         return false;
+    }
     if (!m_edited)
         return true;
     const QByteArray bytes = Serialized();
@@ -308,9 +312,13 @@ bool CIniText::WriteBack()
         m_edited = false;
         return true;
     }
-    if (!MayReplace(m_fileName))
+    if (!MayReplace(m_fileName)) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(
+                std::strerror(QFileInfo(m_fileName).isDir() ? EISDIR : EACCES));
         return false;
-    if (!WriteFileAtomically(m_fileName, bytes))
+    }
+    if (!WriteFileAtomically(m_fileName, bytes, reason))
         return false;
     m_read = bytes;
     m_edited = false;

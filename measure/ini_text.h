@@ -53,8 +53,9 @@ public:
     // When loaded and edited by SetValue, replaces the file by the lines (temporary file, then
     // rename) unless its bytes would not change; a file only read is never rewritten. A file
     // that is read-only (or has become a folder) is left alone. Returns true when the file on
-    // disk holds the lines (or nothing had to be written).
-    bool WriteBack();
+    // disk holds the lines (or nothing had to be written); otherwise reason, when given, receives
+    // the system's reason.
+    bool WriteBack(QString* reason = nullptr);
 
     // False for a folder and for a file that is read-only (no write permission bit at all, or
     // not writable by this user); true for a writable file or one that does not exist.

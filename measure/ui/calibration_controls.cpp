@@ -6,6 +6,7 @@
 #include "measure/ui/cimageview.h"
 #include "settings/text_lookup.h"
 
+#include <QDir>
 #include <QLineEdit>
 
 #include <cmath>
@@ -44,12 +45,34 @@ int CCalibrationControls::ToolPrecondition(CImageView* view)
     return 1;
 }
 
+void CCalibrationControls::BeginCalibration()
+{
+    m_factorBefore = g_calibrationFactor;
+}
+
 bool CCalibrationControls::StoreCalibration(const QString& storePath, const QString& calibKey,
                                             CImageView* view)
 {
     m_factor->setText(FormatCalibrationFactor(g_calibrationFactor));
     ToolPrecondition(view);
-    return StoreCalibrationFactor(storePath, calibKey, g_calibrationFactor);
+    QString reason;
+    if (StoreCalibrationFactor(storePath, calibKey, g_calibrationFactor, &reason))
+        return true;
+    // Not kept, so not used either: the edit shows what the store holds for the picture, and
+    // the factor in force is that one, or the one in force before the calibration.
+    const QString stored = StoredCalibrationOf(storePath, calibKey);
+    m_factor->setText(stored);
+    const double storedFactor = UsableNumber(m_factor);
+    g_calibrationFactor = storedFactor != 0.0 ? storedFactor : m_factorBefore;
+    if (view)
+        view->UpdateDivisor();
+    CMessageDlg message(CMessageDlg::IDD_OK, m_owner);
+    message.m_text = LookUpText(QStringLiteral("CalibrationNotStored"), kTextCapacity,
+                                QStringLiteral("The calibration is not used: it could not be "
+                                               "stored in %1 (%2)."))
+                         .arg(QDir::toNativeSeparators(storePath), reason);
+    message.DoModal();
+    return false;
 }
 
 void CCalibrationControls::OnMagnificationChanged(const QString& storePath)

@@ -22,9 +22,14 @@ public:
     // the view's m_magnification (view may be null); else "Please input the zoomIn scale!" and 0.
     // 1 when the tool may start.
     int ToolPrecondition(CImageView* view);
+    // A calibration starts: remembers the factor in force, to go back to when it is refused.
+    void BeginCalibration();
     // After a calibration (WM_APP_CALIBRATED): edit 1006 shows g_calibrationFactor with one
     // decimal, ToolPrecondition takes that value back, and the store at storePath keeps it
-    // under calibKey. False when the store could not be written (the factor stays in force).
+    // under calibKey. When the store cannot be written the calibration is refused: a message
+    // names the store and the system's reason, edit 1006 shows what the store holds under
+    // calibKey (nothing when it cannot be read), the factor in force becomes that value, or
+    // the one in force at BeginCalibration when there is none, and false is returned.
     bool StoreCalibration(const QString& storePath, const QString& calibKey, CImageView* view);
     // Edit 1004 changed: edit 1006 shows the factor stored under its text, or nothing.
     void OnMagnificationChanged(const QString& storePath);
@@ -38,4 +43,5 @@ private:
     QLineEdit* m_magnification;
     QLineEdit* m_factor;
     QWidget* m_owner;
+    double m_factorBefore = 0.0;
 };

@@ -1,10 +1,12 @@
 // Calibration in the main window offscreen: the posted calibration message shows and stores
-// the factor, the magnification edit looks its factor up, Clear Calibration empties the store.
+// the factor, or refuses it with a message when the store cannot be written; the magnification
+// edit looks its factor up, Clear Calibration empties the store.
 #include "tests/app/test_window.h"
 
 #include "app/app_globals.h"
 #include "library/ui/cmessagedlg.h"
 #include "measure/calibration_store.h"
+#include "measure/ini_text.h"
 #include "measure/measure_list.h"
 #include "platform/posted_message.h"
 #include "resources/ids.h"
@@ -82,6 +84,74 @@ private slots:
         QCOMPARE(g_calibrationFactor, 2366.7);
         QCOMPARE(ReadBytes(g_calibrationIniPath),
                  QByteArray("[0]\r\n0=2366.7\r\n[9]\r\n9=1.0\r\n")); // key "0" at start
+    }
+
+    void aCalibrationThatCannotBeStoredIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("inForce");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only") << "read-only" << "5.0" << 5.0 << "Permission denied";
+        QTest::newRow("folder") << "folder" << "" << 3.0 << "Is a directory";
+        QTest::newRow("link to nothing") << "dangling" << "" << 3.0 << "No such file or directory";
+        QTest::newRow("too large") << "large" << "" << 3.0 << "File too large";
+    }
+    void aCalibrationThatCannotBeStoredIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, shown);
+        QFETCH(double, inForce);
+        QFETCH(QString, reason);
+        const QString path = g_calibrationIniPath;
+        const QByteArray stored = "[0]\r\n0=5.0\r\n";
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(path + QStringLiteral(".gone"), path));
+        } else {
+            QVERIFY(WriteBytes(path, stored));
+            if (kind == QLatin1String("read-only"))
+                QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+            else
+                QVERIFY(QFile::resize(path, CIniText::kMaxFileSize + 1));
+        }
+        const QByteArray before = kind == QLatin1String("large") ? QByteArray() : ReadBytes(path);
+
+        // A factor from an earlier picture is in force when the calibration starts.
+        Edit(IDC_CALIBRATION_EDIT)->setText(QString());
+        g_calibrationFactor = 3.0;
+        QVERIFY(m_dlg->OnCommand(ID_MEASURE_CALIBRATION));
+        g_calibrationFactor = 2366.66;
+        QStringList messages;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&messages] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* message = qobject_cast<CMessageDlg*>(widget);
+                if (message && message->isVisible()) {
+                    messages << message->TextControl()->toPlainText();
+                    message->done(CMessageDlg::IDOK);
+                }
+            }
+        });
+        closer.start(5);
+        PostAppMessage(m_dlg.get(), WM_APP_CALIBRATED);
+        QTRY_COMPARE(messages.size(), 1);
+        QCOMPARE(messages.first(),
+                 QStringLiteral("The calibration is not used: it could not be stored in %1 (%2).")
+                     .arg(path, reason));
+        QCOMPARE(Edit(IDC_CALIBRATION_EDIT)->text(), shown);
+        QCOMPARE(g_calibrationFactor, inForce);
+        if (kind != QLatin1String("large"))
+            QCOMPARE(ReadBytes(path), before);
+        QCOMPARE(QFileInfo(path).isSymLink(), kind == QLatin1String("dangling"));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".gone")));
+
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(path).removeRecursively());
+        else
+            QVERIFY(QFile::remove(path));
     }
 
     void magnificationEditLooksUpItsFactor()

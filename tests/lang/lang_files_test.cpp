@@ -108,6 +108,8 @@ const RequiredKey kRequiredKeys[] = {
     {"Processing", "Being processed,Please wait...", kTextLimit},
     {"EnterRate", "Please input the zoomIn scale!", kTextLimit},
     {"ClearCalibrationFailed", "The calibration data could not be cleared.", kTextLimit},
+    {"CalibrationNotStored", "The calibration is not used: it could not be stored in %1 (%2).",
+     kTextLimit},
     {"SureOpen", "Save changes to...", kTextLimit},
     {"CopyFileTip", "Copying data from the camera to the computer, Please wait...", kTextLimit},
     {"EmptyViewHint",

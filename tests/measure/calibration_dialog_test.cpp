@@ -334,14 +334,21 @@ private slots:
         QVERIFY(QFile::setPermissions(Store(), QFile::ReadOwner | QFile::WriteOwner));
         QVERIFY(QFile::remove(Store()));
 
-        // A read-only store keeps its bytes; the calibration stays in force.
+        // A read-only store keeps its bytes; the calibration is refused and what the store
+        // holds for the picture is shown and in force.
+        answerer.messages.clear();
         WriteAll(Store(), "[5]\r\n5=1.0\r\n");
         QVERIFY(QFile::setPermissions(Store(), QFile::ReadOwner | QFile::ReadGroup));
+        controls.BeginCalibration();
         g_calibrationFactor = 7.0;
         QVERIFY(!controls.StoreCalibration(Store(), QStringLiteral("5"), &view));
         QCOMPARE(ReadAll(Store()), QByteArray("[5]\r\n5=1.0\r\n"));
-        QCOMPARE(g_calibrationFactor, 7.0);
-        QCOMPARE(factor.text(), QStringLiteral("7.0"));
+        QCOMPARE(g_calibrationFactor, 1.0);
+        QCOMPARE(factor.text(), QStringLiteral("1.0"));
+        QCOMPARE(answerer.messages,
+                 QStringList{QStringLiteral("The calibration is not used: it could not be stored "
+                                            "in %1 (Permission denied).")
+                                 .arg(Store())});
     }
 };
 
