@@ -1,10 +1,15 @@
 #include "settings/registry_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/atomic_writer.h"
 #include "platform/move_aside.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,6 +27,15 @@ std::optional<CRegistryStore> ReadStore(const QString& path)
     return CRegistryStore::FromText(bytes);
 }
 
+// True when nothing is at path, or path is a symbolic link (or a chain of them) ending at a
+// name where nothing is: not a link loop, nor a link through something that is not a folder.
+bool IsMissingFile(const QString& path)
+{
+    const std::string target = ResolveLinkTarget(QFile::encodeName(path).toStdString());
+    struct stat info {};
+    return !target.empty() && ::lstat(target.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 } // namespace
 
 LoadedRegistry LoadRegistryFile(const QString& path)
@@ -31,8 +45,9 @@ LoadedRegistry LoadRegistryFile(const QString& path)
         loaded.writable = false;
         return loaded;
     }
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    // Missing, or a symbolic link to a file that is missing: an empty store, written through the
+    // link like any other link.
+    if (IsMissingFile(path))
         return loaded;
     if (std::optional<CRegistryStore> store = ReadStore(path)) {
         loaded.store = std::move(*store);

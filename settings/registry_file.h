@@ -15,7 +15,8 @@ struct LoadedRegistry {
 // Largest store file accepted, bytes.
 inline constexpr qint64 kMaxRegistryFileBytes = 16 * 1024 * 1024;
 
-// A missing file gives an empty store. A file that cannot be read or parsed counts as empty
+// A missing file gives an empty store; so does a symbolic link to a missing file, which the next
+// save writes through (the link stays and its file is made). A file that cannot be read or parsed counts as empty
 // and is moved aside ("<path>.corrupt-<timestamp>"), never overwritten.
 LoadedRegistry LoadRegistryFile(const QString& path);
 

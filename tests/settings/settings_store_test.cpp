@@ -355,6 +355,35 @@ TEST_F(SettingsStore, AnUnreadableStoreIsMovedAsideNotOverwritten)
     EXPECT_TRUE(names.filter(QStringLiteral(".corrupt-")).size() == 1);
 }
 
+TEST_F(SettingsStore, AStoreLinkedToAMissingFileIsWrittenThroughTheLink)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("kept")));
+    const QString target = m_dir.filePath(QStringLiteral("kept/registry.ini"));
+    struct Case {
+        const char* what;
+        QString link;
+    } cases[] = {
+        {"absolute", target},
+        {"relative", QStringLiteral("kept/registry.ini")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(target);
+        QFile::remove(m_storePath);
+        ASSERT_TRUE(QFile::link(c.link, m_storePath));
+        g_settings.lineWidth = 8;
+        ReadLineWidth(); // counts as missing: memory stays, nothing is moved aside
+        EXPECT_EQ(g_settings.lineWidth, 8);
+        EXPECT_TRUE(EnsureSettingsKey());
+        EXPECT_TRUE(QFileInfo(m_storePath).isSymLink());
+        EXPECT_EQ(QFileInfo(m_storePath).symLinkTarget(), target);
+        EXPECT_TRUE(ReadAll(target).contains("\"Linewidth\"=dword:00000002\n"));
+        EXPECT_EQ(FilesIn(m_dir.path()), QStringList{QStringLiteral("registry.ini")});
+        ReadLineWidth();
+        EXPECT_EQ(g_settings.lineWidth, 2);
+    }
+}
+
 TEST_F(SettingsStore, DefaultPathsLieInTheUserConfigurationFolder)
 {
     SetSettingsStorePath(QString());
