@@ -5,12 +5,12 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -25,21 +25,32 @@ constexpr qsizetype kMaxSocketPathBytes = 108;
 // Pause between two attempts to connect.
 constexpr unsigned long kRetryMs = 50;
 
+// True when the process at the other end of the connected local socket fd runs as this
+// process's user.
+bool PeerIsThisUser(int fd)
+{
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           size == sizeof peer && peer.uid == ::geteuid();
+}
+
 }  // namespace
 
 QString HandOverSocketPath(const QString& name)
 {
-    const QString path = RuntimeDir() + QLatin1Char('/') + name + QStringLiteral(".socket");
-    // With UserAccessOption Qt first listens at a temporary "<path>XXXXXX/s": 8 bytes more.
-    if (QFile::encodeName(path).size() + 8 < kMaxSocketPathBytes)
+    const QString folder = RuntimeDir();
+    if (folder.isEmpty())
+        return {};
+    const QString file = name + QStringLiteral(".socket");
+    const QString path = folder + QLatin1Char('/') + file;
+    if (QFile::encodeName(path).size() < kMaxSocketPathBytes)
         return path;
-    // Too long for a local socket address: a short name in the temporary folder made of the
-    // user id and a digest of the long path, so that each user and runtime folder has its own.
+    // Too long for a socket address: a short name made of a digest of the long one.
     const QByteArray digest =
-        QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex();
-    return QDir::tempPath() + QStringLiteral("/lensora-%1-%2.socket")
-                                  .arg(getuid())
-                                  .arg(QString::fromLatin1(digest.left(24)));
+        QCryptographicHash::hash(QFile::encodeName(file), QCryptographicHash::Sha256).toHex();
+    return folder + QLatin1Char('/') + QString::fromLatin1(digest.left(24)) +
+           QStringLiteral(".socket");
 }
 
 CHandOverServer::CHandOverServer(QObject* parent) : QObject(parent) {}
@@ -103,6 +114,8 @@ void CHandOverServer::OnReadyRead(QLocalSocket* socket)
 
 bool SendHandOver(const QString& socketPath, const QStringList& paths, int timeoutMs)
 {
+    if (socketPath.isEmpty())
+        return false;
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     for (;;) {
@@ -113,6 +126,9 @@ bool SendHandOver(const QString& socketPath, const QStringList& paths, int timeo
             return false;
         QThread::msleep(kRetryMs);
     }
+    // Whoever listens there gets the paths only when it runs as this user.
+    if (!PeerIsThisUser(static_cast<int>(socket.socketDescriptor())))
+        return false;
     socket.write(EncodeHandOver(paths));
     while (socket.bytesToWrite() > 0) {
         if (deadline.hasExpired() || !socket.waitForBytesWritten(static_cast<int>(

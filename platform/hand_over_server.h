@@ -1,5 +1,5 @@
 // The running copy's end of the file hand-over: a local socket beside the single-instance lock
-// in the per-user runtime folder, and the second start's end that sends its paths to it.
+// in the private runtime folder, and the second start's end that sends its paths to it.
 #pragma once
 
 #include <QHash>
@@ -10,8 +10,9 @@
 class QLocalServer;
 class QLocalSocket;
 
-// The socket path that belongs to the lock called name: "<runtime folder>/<name>.socket", or,
-// when that is too long for a socket address, "<temporary folder>/lensora-<uid>-<digest>.socket".
+// The socket path that belongs to the lock called name: "<runtime folder>/<name>.socket", or
+// "<runtime folder>/<digest>.socket" when that is too long for a socket address. Empty when
+// there is no private runtime folder (see RuntimeDir).
 QString HandOverSocketPath(const QString& name);
 
 class CHandOverServer : public QObject {
@@ -40,5 +41,6 @@ private:
 
 // Hands paths to the copy listening at socketPath and waits until it has taken them; false
 // when no copy answers within timeoutMs (connecting is retried, since the running copy may
-// hold the lock a moment before it listens).
+// hold the lock a moment before it listens), or at once when the process listening there does
+// not run as this process's user: nothing is sent to it then.
 bool SendHandOver(const QString& socketPath, const QStringList& paths, int timeoutMs);

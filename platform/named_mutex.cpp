@@ -39,13 +39,28 @@ void WriteOwner(int fd)
 
 CNamedMutex::CNamedMutex(const QString& name, const QString& folder)
 {
-    m_path = (folder.isEmpty() ? RuntimeDir() : folder) + QLatin1Char('/') + name
-             + QStringLiteral(".lock");
+    const QString dir = folder.isEmpty() ? RuntimeDir() : folder;
+    if (dir.isEmpty())
+        return;
+    m_path = dir + QLatin1Char('/') + name + QStringLiteral(".lock");
     const QByteArray path = QFile::encodeName(m_path);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::open(path.constData(),
+                              O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0)
             return;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+            // Not this user's file: never locked, since whoever owns it could hold it for ever.
+            // It goes when the folder allows (this user's own folder does), else the program
+            // runs unguarded.
+            const bool removed = S_ISREG(info.st_mode) && StillNamed(fd, path) &&
+                                 ::unlink(path.constData()) == 0;
+            ::close(fd);
+            if (removed)
+                continue;
+            return;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             m_alreadyExists = errno == EWOULDBLOCK;
             ::close(fd);

@@ -10,10 +10,12 @@
 // whatever it holds (nothing, garbage, another host's name, a process id that is gone or was
 // reused). Of two processes starting together exactly one gets the lock. The holder writes
 // "<pid>\n<program name>\n<host name>\n" into the file for people looking at it; nothing reads
-// that to decide.
+// that to decide. A lock file that is not a regular file of this process's user is never locked
+// (another user could hold it to block every start): it is removed when the folder allows, and
+// otherwise the program runs unguarded.
 class CNamedMutex {
 public:
-    // folder empty: the per-user runtime folder.
+    // folder empty: the private runtime folder (RuntimeDir); none there: held by nobody.
     explicit CNamedMutex(const QString& name, const QString& folder = QString());
     ~CNamedMutex();
     CNamedMutex(const CNamedMutex&) = delete;

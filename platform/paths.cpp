@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #ifndef LENSORA_DATA_DIR
 #define LENSORA_DATA_DIR "/usr/local/share/lensora"
 #endif
@@ -59,8 +62,39 @@ QString DocumentsDir()
     return MadeFolder(dir);
 }
 
+bool IsPrivateFolder(const QString& path)
+{
+    if (path.isEmpty() || QDir::isRelativePath(path))
+        return false;
+    struct stat info {};
+    // lstat: a link is never taken, wherever it leads.
+    return ::lstat(QFile::encodeName(QDir::cleanPath(path)).constData(), &info) == 0 &&
+           S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700;
+}
+
 QString RuntimeDir()
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return dir.isEmpty() ? QDir::tempPath() : dir;
+    // Room for "/<name>" of a lock or socket in a local socket address (107 bytes and a zero).
+    constexpr qsizetype kMaxFolderBytes = 107 - 1 - kMaxRuntimeNameBytes;
+    const auto fits = [](const QString& folder) {
+        return QFile::encodeName(folder).size() <= kMaxFolderBytes;
+    };
+    const QString session = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && fits(session) && IsPrivateFolder(session))
+        return session;
+    // No usable session folder: one of this user's own, made private and checked. A name in a
+    // shared folder may have been taken by someone else first; the next place is tried then.
+    const QString own = QStringLiteral("lensora-%1").arg(::geteuid());
+    const QString home = QDir::homePath() + QStringLiteral("/.cache");
+    for (const QString& base : {QDir::tempPath(), home}) {
+        const QString folder = QDir::cleanPath(base + QLatin1Char('/') + own);
+        if (!fits(folder))
+            continue;
+        if (base == home)
+            QDir().mkpath(home);
+        (void)::mkdir(QFile::encodeName(folder).constData(), 0700);
+        if (IsPrivateFolder(folder))
+            return folder;
+    }
+    return {};
 }

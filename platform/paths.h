@@ -15,5 +15,15 @@ QString UserConfigDir();
 // The user's documents folder. Created when missing.
 QString DocumentsDir();
 
-// The per-user runtime folder ($XDG_RUNTIME_DIR), or the temporary folder when there is none.
+// Longest name (of a lock or socket) RuntimeDir() leaves room for in a local socket address.
+inline constexpr qsizetype kMaxRuntimeNameBytes = 32;
+
+// The folder of the single-instance lock and the hand-over socket, which only this user may
+// enter: $XDG_RUNTIME_DIR when it is a private folder (see IsPrivateFolder) short enough for a
+// socket address; otherwise "lensora-<uid>" in the temporary folder, or else in ~/.cache, made
+// with mode 0700 and used only when it then is a private folder. Empty when none is.
 QString RuntimeDir();
+
+// True when path is absolute and names a folder itself (not a symbolic link to one) owned by
+// this process's user with mode 0700 exactly.
+bool IsPrivateFolder(const QString& path);

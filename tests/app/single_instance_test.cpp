@@ -2,28 +2,40 @@
 // without a file to hand over), a lock left behind (by a killed process, or holding nothing,
 // garbage or another host's name) does not block the next start, two starts racing give
 // exactly one window, and a start clears the settings folder of temporaries that writes cut
-// short left behind.
+// short left behind. Another user who got first to the shared temporary folder neither blocks
+// the start nor is sent a path.
 #include "platform/hand_over_server.h"
+#include "platform/named_mutex.h"
 #include "platform/paths.h"
 #include "platform/temporary_name.h"
+#include "tests/support/other_user.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 const QString kLockName = QStringLiteral("{1C6780D1-4078-41fa-8F5F-8FCC82BD15DD}.lock");
 
 // The process id written into the lock file, or -1.
-qint64 LockOwner()
+qint64 LockOwner(const QString& folder = RuntimeDir())
 {
-    QFile file(RuntimeDir() + QLatin1Char('/') + kLockName);
+    QFile file(folder + QLatin1Char('/') + kLockName);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     bool ok = false;
@@ -38,15 +50,38 @@ void WriteLock(const QByteArray& contents)
     QCOMPARE(file.write(contents), contents.size());
 }
 
-void Start(QProcess& process, const QStringList& arguments = {})
+// Starts the program; variables given an empty value are removed from its environment.
+void Start(QProcess& process, const QStringList& arguments = {},
+           const QList<std::pair<const char*, QString>>& variables = {})
 {
     process.setProgram(QStringLiteral(LENSORA_EXECUTABLE));
     process.setArguments(arguments);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto& [name, value] : variables) {
+        if (value.isEmpty())
+            environment.remove(QString::fromLatin1(name));
+        else
+            environment.insert(QString::fromLatin1(name), value);
+    }
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start();
+}
+
+// A listening socket at path, open to every user (made in a child of another user).
+int ListenAt(const QByteArray& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+        return -1;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.constData(), 0666) != 0 || ::listen(fd, 4) != 0)
+        return -1;
+    return fd;
 }
 
 }  // namespace
@@ -163,6 +198,105 @@ private slots:
             running.kill();
             QVERIFY(running.waitForFinished(60000));
         }
+    }
+
+    void anotherUserCanNeitherBlockTheStartNorReceiveAPath()
+    {
+        CThrowawayUser other;
+        if (!other.IsValid())
+            QSKIP(other.SkipReason().c_str());
+        // Without a session runtime folder, in a shared temporary folder where the other user
+        // got first: the private folder's name there, a lock held and sockets listening, in it
+        // and in the temporary folder itself.
+        QTemporaryDir shared(QStringLiteral("/tmp/si-XXXXXX"));
+        QTemporaryDir home(QStringLiteral("/tmp/sh-XXXXXX"));
+        QVERIFY(shared.isValid() && home.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+        const QByteArray taken =
+            QFile::encodeName(shared.filePath(QStringLiteral("lensora-%1").arg(::geteuid())));
+        const QByteArray name = QFile::encodeName(kLockName.chopped(5));
+        const QByteArray bases[] = {QFile::encodeName(shared.path()) + '/' + name,
+                                    taken + '/' + name};
+        const QByteArray locks[] = {bases[0] + ".lock", bases[1] + ".lock"};
+        const QByteArray sockets[] = {bases[0] + ".socket", bases[1] + ".socket"};
+        int ready[2];
+        int stop[2];
+        QCOMPARE(::pipe(ready), 0);
+        QCOMPARE(::pipe(stop), 0);
+        // Ends with the number of bytes the other user was sent (at most 254).
+        const int child = other.Start([&] {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            if (::mkdir(taken.constData(), 0777) != 0 || ::chmod(taken.constData(), 0777) != 0)
+                return 255;
+            pollfd watched[3] = {{stop[0], POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+            for (int i = 0; i < 2; ++i) {
+                const int lock = ::open(locks[i].constData(), O_RDWR | O_CREAT, 0666);
+                watched[i + 1].fd = ListenAt(sockets[i]);
+                if (lock < 0 || ::fchmod(lock, 0666) != 0 || ::flock(lock, LOCK_EX) != 0 ||
+                    watched[i + 1].fd < 0)
+                    return 255;
+            }
+            (void)::write(ready[1], "r", 1);
+            int total = 0;
+            for (;;) {
+                if (::poll(watched, 3, -1) < 0)
+                    return 255;
+                if (watched[0].revents != 0)
+                    return std::min(total, 254);
+                for (size_t i = 1; i < 3; ++i) {
+                    if (watched[i].revents == 0)
+                        continue;
+                    const int fd = ::accept(watched[i].fd, nullptr, nullptr);
+                    char buffer[256];
+                    for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                        total += static_cast<int>(n);
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            }
+        });
+        QVERIFY(child > 0);
+        ::close(ready[1]);
+        ::close(stop[0]);
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        ::close(ready[0]);
+
+        const QList<std::pair<const char*, QString>> environment = {
+            {"TMPDIR", shared.path()}, {"HOME", home.path()}, {"XDG_RUNTIME_DIR", QString()}};
+        QString folder;
+        {
+            // Where the program puts its lock with these variables.
+            QList<QByteArray> saved;
+            for (const auto& [variable, value] : environment)
+                saved << qgetenv(variable);
+            for (const auto& [variable, value] : environment)
+                value.isEmpty() ? qunsetenv(variable) : qputenv(variable, QFile::encodeName(value));
+            folder = RuntimeDir();
+            for (qsizetype i = 0; i < environment.size(); ++i)
+                qputenv(environment[i].first, saved[i]);
+        }
+        QCOMPARE(folder, home.filePath(QStringLiteral(".cache/lensora-%1").arg(::geteuid())));
+        QVERIFY(IsPrivateFolder(folder));
+
+        QProcess first;
+        Start(first, {QStringLiteral("/nowhere/first.jpg")}, environment);
+        QVERIFY(first.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(LockOwner(folder), first.processId(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QLatin1Char('/') +
+                                                   kLockName.chopped(5) + ".socket"),
+                                 60000);
+        QProcess second;
+        Start(second, {QStringLiteral("/nowhere/second.jpg")}, environment);
+        QVERIFY(second.waitForFinished(60000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.kill();
+        QVERIFY(first.waitForFinished(60000));
+
+        ::close(stop[1]);
+        QCOMPARE(FinishChild(child).value_or(-1), 0);
     }
 
     void theStartRemovesStaleTemporariesOfTheSettingsFolder()

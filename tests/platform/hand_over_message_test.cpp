@@ -2,6 +2,7 @@
 // from a peer that claim too much or are not such a message) and the socket's path.
 #include "platform/hand_over_message.h"
 #include "platform/hand_over_server.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -89,14 +92,16 @@ TEST(HandOverMessage, APathLongerThanTheBoundIsSentAsNothing)
     EXPECT_EQ(paths, QStringList{QStringLiteral("/ok.jpg")});
 }
 
-TEST(HandOverSocket, BesideTheLockOrShortEnoughForASocketAddress)
+TEST(HandOverSocket, BesideTheLockInThePrivateFolderShortEnoughForASocketAddress)
 {
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     QTemporaryDir base(QStringLiteral("/tmp/ho-XXXXXX"));
     ASSERT_TRUE(base.isValid());
     const QString shortDir = base.filePath(QStringLiteral("r"));
-    const QString longDir = base.filePath(QString(90, QLatin1Char('d')));
-    for (const QString& dir : {shortDir, longDir}) {
+    // Room for a lock, but not for the socket's full name in a socket address.
+    const QString longDir = base.filePath(QStringLiteral("r/") + QString(52, QLatin1Char('d')));
+    const QString longerDir = longDir + QStringLiteral("/") + QString(40, QLatin1Char('e'));
+    for (const QString& dir : {shortDir, longDir, longerDir}) {
         ASSERT_TRUE(QDir().mkpath(dir));
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                        | QFileDevice::ExeOwner);
@@ -107,12 +112,15 @@ TEST(HandOverSocket, BesideTheLockOrShortEnoughForASocketAddress)
     EXPECT_EQ(HandOverSocketPath(name), shortDir + QLatin1Char('/') + name + ".socket");
 
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(longDir));
-    const QString fallback = HandOverSocketPath(name);
-    EXPECT_LT(QFile::encodeName(fallback).size(), 108);
-    EXPECT_TRUE(fallback.startsWith(QDir::tempPath() + QStringLiteral("/lensora-")));
-    EXPECT_EQ(HandOverSocketPath(name), fallback) << "the same for the same folder";
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shortDir + QStringLiteral("/") + QString(100, 'e')));
-    EXPECT_NE(HandOverSocketPath(name), fallback) << "another runtime folder, another socket";
+    const QString digest = HandOverSocketPath(name);
+    EXPECT_LT(QFile::encodeName(digest).size(), 108);
+    EXPECT_TRUE(digest.startsWith(longDir + QLatin1Char('/'))) << digest.toStdString();
+    EXPECT_EQ(HandOverSocketPath(name), digest) << "the same for the same folder";
+
+    // A runtime folder too long for any socket name: the user's own folder instead.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(longerDir));
+    EXPECT_EQ(HandOverSocketPath(name), RuntimeDir() + QLatin1Char('/') + name + ".socket");
+    EXPECT_EQ(RuntimeDir(), QDir::tempPath() + QStringLiteral("/lensora-%1").arg(::geteuid()));
     qputenv("XDG_RUNTIME_DIR", saved);
 }
 

@@ -1,6 +1,8 @@
 // The single-instance lock on real lock files: whatever a lock file left behind holds, a start
-// takes it over; a lock held by a live holder is never taken.
+// takes it over; a lock held by a live holder is never taken; a lock file of another user is
+// never used.
 #include "platform/named_mutex.h"
+#include "tests/support/other_user.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +97,58 @@ TEST(NamedMutex, WithoutAUsableLockFileTheProgramRunsUnguarded)
         EXPECT_FALSE(mutex.IsHeld());
         EXPECT_FALSE(mutex.AlreadyExists());
     }
+}
+
+TEST(NamedMutex, ALockFileOfAnotherUserIsNeverUsed)
+{
+    CThrowawayUser other;
+    if (!other.IsValid())
+        GTEST_SKIP() << other.SkipReason();
+    // A folder everybody may make files in, as a shared temporary folder.
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    const QString path = dir.filePath(kName + QStringLiteral(".lock"));
+    const QByteArray name = QFile::encodeName(path);
+
+    // The other user makes the lock file, holds it, and waits until told to end.
+    int ready[2];
+    int stop[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(stop), 0);
+    const int child = other.Start([&] {
+        ::close(ready[0]);
+        ::close(stop[1]);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT, 0666);
+        if (fd < 0 || ::fchmod(fd, 0666) != 0 || ::flock(fd, LOCK_EX) != 0)
+            return 1;
+        (void)::write(ready[1], "r", 1);
+        char byte;
+        (void)::read(stop[0], &byte, 1);
+        return 0;
+    });
+    ASSERT_GT(child, 0);
+    ::close(ready[1]);
+    ::close(stop[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    struct stat foreign {};
+    ASSERT_EQ(::stat(name.constData(), &foreign), 0);
+    ASSERT_EQ(foreign.st_uid, other.Ids().uid);
+
+    {
+        // Not blocked by it: the program either holds a lock file of its own or runs unguarded.
+        const CNamedMutex mutex(kName, dir.path());
+        EXPECT_FALSE(mutex.AlreadyExists());
+        struct stat held {};
+        if (mutex.IsHeld()) {
+            ASSERT_EQ(::stat(name.constData(), &held), 0);
+            EXPECT_EQ(held.st_uid, ::geteuid());
+            EXPECT_NE(held.st_ino, foreign.st_ino);
+        }
+    }
+    ::close(stop[1]);
+    EXPECT_EQ(FinishChild(child).value_or(-1), 0);
 }
 
 } // namespace

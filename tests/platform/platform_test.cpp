@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -100,6 +104,110 @@ TEST(Paths, DocumentsAndRuntimeFoldersExist)
 {
     EXPECT_TRUE(QFileInfo(DocumentsDir()).isDir());
     EXPECT_FALSE(RuntimeDir().isEmpty());
+}
+
+// Sets an environment variable for the life of the object (unset when value is null).
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const QString* value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, QFile::encodeName(*value));
+        else
+            qunsetenv(name);
+    }
+    ~EnvironmentValue()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST(Paths, TheRuntimeFolderIsAlwaysPrivate)
+{
+    // Short folder names: a socket address holds 107 bytes.
+    QTemporaryDir base(QStringLiteral("/tmp/rt-XXXXXX"));
+    ASSERT_TRUE(base.isValid());
+    const QString shared = base.filePath(QStringLiteral("tmp"));
+    const QString home = base.filePath(QStringLiteral("home"));
+    const QString own = base.filePath(QStringLiteral("own"));
+    for (const QString& folder : {shared, home, own})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    // A shared temporary folder: everybody may make names in it.
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+    const EnvironmentValue tmpdir("TMPDIR", &shared);
+    const EnvironmentValue homeDir("HOME", &home);
+    const QString inShared = shared + QStringLiteral("/lensora-%1").arg(::geteuid());
+    const QString inHome = home + QStringLiteral("/.cache/lensora-%1").arg(::geteuid());
+    const QString open = base.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    const QString linked = base.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(own, linked));
+    const QString tooLong = own + QLatin1Char('/') + QString(70, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(tooLong));
+    ASSERT_EQ(::chmod(QFile::encodeName(tooLong).constData(), 0700), 0);
+
+    struct Case {
+        const char* what;
+        std::optional<QString> session;  // XDG_RUNTIME_DIR, unset when none
+        QString expected;
+    } cases[] = {
+        {"a private session folder", own, own},
+        {"no session folder", std::nullopt, inShared},
+        {"a session folder others may enter", open, inShared},
+        {"a session folder that is a link", linked, inShared},
+        {"a relative session folder", QStringLiteral("own"), inShared},
+        {"a session folder too long for a socket", tooLong, inShared},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EnvironmentValue session("XDG_RUNTIME_DIR", c.session ? &*c.session : nullptr);
+        EXPECT_EQ(RuntimeDir(), c.expected);
+        EXPECT_TRUE(IsPrivateFolder(c.expected));
+    }
+
+    // The name in the shared folder is not this user's private folder (someone else's, a link,
+    // open to others): it is never used, the one in the home folder is.
+    const EnvironmentValue session("XDG_RUNTIME_DIR", nullptr);
+    struct Taken {
+        const char* what;
+        std::function<bool()> take;
+    } taken[] = {
+        {"open to others", [&] { return ::chmod(QFile::encodeName(inShared).constData(), 0777) == 0; }},
+        {"a link to a private folder",
+         [&] { return QDir(inShared).removeRecursively() && QFile::link(own, inShared); }},
+        {"another user's", [&] {
+             return ::geteuid() == 0 && QFile::remove(inShared) && QDir().mkdir(inShared) &&
+                    ::chmod(QFile::encodeName(inShared).constData(), 0700) == 0 &&
+                    ::chown(QFile::encodeName(inShared).constData(), 12345, 12345) == 0;
+         }},
+    };
+    for (const Taken& t : taken) {
+        SCOPED_TRACE(t.what);
+        if (!t.take()) {
+            ASSERT_NE(::geteuid(), 0u);
+            continue;  // only root can give a folder to another user
+        }
+        EXPECT_EQ(RuntimeDir(), inHome);
+        EXPECT_EQ(ModeOf(inHome), 0700u);
+        EXPECT_TRUE(IsPrivateFolder(inHome));
+    }
 }
 
 TEST(Paths, ProgramDataDirFallsBackToTheInstalledFolder)
