@@ -7,12 +7,17 @@
 #include "platform/paths.h"
 #include "platform/temporary_name.h"
 #include "resources/lensora_resources.h"
+#include "settings/language_choice.h"
+#include "settings/settings_store.h"
+#include "settings/text_lookup.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QPalette>
 #include <QTimer>
+
+#include <cstdio>
 
 CApp::CApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -29,9 +34,13 @@ bool CApp::InitInstance()
     const QStringList files = CommandLineFiles(arguments(), QDir::currentPath());
     m_hMutex = std::make_unique<CNamedMutex>(lockName);
     if (m_hMutex->AlreadyExists()) {
-        // The running copy opens the files; this start ends without a window either way.
-        if (!files.isEmpty())
-            SendHandOver(HandOverSocketPath(lockName), files, kHandOverTimeoutMs);
+        // The running copy opens the files; this start ends without a window either way, and
+        // says so when the running copy did not take them.
+        if (!files.isEmpty() &&
+            !SendHandOver(HandOverSocketPath(lockName), files, kHandOverTimeoutMs)) {
+            ReportHandOverFailure(files.first());
+            m_exitCode = 1;
+        }
         return false;
     }
     // Settings writes cut short (a crash, a kill) leave their temporaries behind.
@@ -57,10 +66,26 @@ void CApp::ServeHandOver(CHandOverServer& server, CMainDlg& dlg)
                      Qt::QueuedConnection);
 }
 
+void CApp::ReportHandOverFailure(const QString& path)
+{
+    // In the language the running copy shows (no window is made for it).
+    uint32_t langId = 0;
+    uint32_t subLangId = 0;
+    ReadLanguage(langId, subLangId);
+    QString helpPath;
+    ChooseStartupLanguageFile(ProgramDataDir(), langId, subLangId, helpPath);
+    const QString text =
+        LookUpText(QStringLiteral("HandOverFailed"), kTextCapacity,
+                   QStringLiteral("Lensora Pro is running but did not take the file %1."))
+            .arg(QDir::toNativeSeparators(path));
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
 int CApp::ExitInstance()
 {
     m_hMutex.reset();
-    return 0;
+    return m_exitCode;
 }
 
 void CApp::SetDialogColours()

@@ -23,11 +23,12 @@ public:
     ~CApp() override;
 
     // Runs the whole program: when another copy runs, hands it the files of the command line
-    // (if any) and ends at once; else runs the main window until it closes, opening the first
+    // (if any) and ends at once (a hand-over that fails is reported on standard error); else runs the main window until it closes, opening the first
     // file of the command line and every file a later start hands over. Always false: there is
     // no further message loop.
     bool InitInstance();
-    // Releases the lock; the process's exit status (0).
+    // Releases the lock; the process's exit status: 1 when this start could not hand its files
+    // to the running copy, else 0.
     int ExitInstance();
 
     // Background red 223, green 220, blue 203 with black text for every dialog and control.
@@ -36,5 +37,9 @@ public:
     static void ServeHandOver(CHandOverServer& server, CMainDlg& dlg);
 
 private:
+    // One line on standard error: the running copy did not take path.
+    static void ReportHandOverFailure(const QString& path);
+
     std::unique_ptr<CNamedMutex> m_hMutex;
+    int m_exitCode = 0;
 };

@@ -7,13 +7,18 @@
 #include <QString>
 #include <QStringList>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 // The socket path that belongs to the lock called name: "<runtime folder>/<name>.socket", or
-// "<runtime folder>/<digest>.socket" when that is too long for a socket address. Empty when
-// there is no private runtime folder (see RuntimeDir).
+// "<runtime folder>/<digest>.socket" when that is too long for a socket address. Empty
+// when there is no private runtime folder (see RuntimeDir).
 QString HandOverSocketPath(const QString& name);
+
+// At most this many connections are served at once; more are closed as they come.
+inline constexpr int kMaxHandOverConnections = 8;
+// A connection that has not delivered a whole message this long after it came is closed.
+inline constexpr int kHandOverConnectionMs = 5000;
 
 class CHandOverServer : public QObject {
     Q_OBJECT
@@ -22,20 +27,36 @@ public:
     ~CHandOverServer() override;
 
     // Listens at socketPath, replacing a socket file left by a copy that ended without
-    // removing it (call it only while holding the single-instance lock). False when the socket
-    // cannot be made; the program then runs without taking hand-overs.
+    // removing it (call it only while holding the single-instance lock). The socket file is
+    // the user's only (mode 0600), and connections of processes of other users are closed at
+    // once. False when the socket cannot be made; the program then runs without taking
+    // hand-overs.
     bool Listen(const QString& socketPath);
     bool IsListening() const;
+    // For tests: other limits than kMaxHandOverConnections and kHandOverConnectionMs.
+    void SetLimits(int maxConnections, int connectionMs);
+    // Connections being served now.
+    int ConnectionCount() const { return static_cast<int>(m_pending.size()); }
 
 signals:
     // A second start handed over these paths (never empty).
     void pathsReceived(const QStringList& paths);
 
 private:
-    void OnNewConnection();
+    void Close();
+    void OnAcceptable();
+    void Serve(int fd);
     void OnReadyRead(QLocalSocket* socket);
+    void Drop(QLocalSocket* socket);
 
-    QLocalServer* m_server = nullptr;
+    int m_listenFd = -1;
+    // Held open so that a connection can still be taken and closed when the process has run
+    // out of file descriptors (else it would wake the server again and again).
+    int m_spareFd = -1;
+    QSocketNotifier* m_notifier = nullptr;
+    QString m_path;
+    int m_maxConnections = kMaxHandOverConnections;
+    int m_connectionMs = kHandOverConnectionMs;
     QHash<QLocalSocket*, QByteArray> m_pending;
 };
 

@@ -2,8 +2,9 @@
 // without a file to hand over), a lock left behind (by a killed process, or holding nothing,
 // garbage or another host's name) does not block the next start, two starts racing give
 // exactly one window, and a start clears the settings folder of temporaries that writes cut
-// short left behind. Another user who got first to the shared temporary folder neither blocks
-// the start nor is sent a path.
+// short left behind. A later start whose file the running copy does not take says so and ends
+// with status 1. Another user who got first to the shared temporary folder neither blocks the
+// start nor is sent a path.
 #include "platform/hand_over_server.h"
 #include "platform/named_mutex.h"
 #include "platform/paths.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,7 +55,8 @@ void WriteLock(const QByteArray& contents)
 
 // Starts the program; variables given an empty value are removed from its environment.
 void Start(QProcess& process, const QStringList& arguments = {},
-           const QList<std::pair<const char*, QString>>& variables = {})
+           const QList<std::pair<const char*, QString>>& variables = {},
+           QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
 {
     process.setProgram(QStringLiteral(LENSORA_EXECUTABLE));
     process.setArguments(arguments);
@@ -65,7 +69,7 @@ void Start(QProcess& process, const QStringList& arguments = {},
             environment.insert(QString::fromLatin1(name), value);
     }
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(channels);
     process.start();
 }
 
@@ -198,6 +202,31 @@ private slots:
             running.kill();
             QVERIFY(running.waitForFinished(60000));
         }
+    }
+
+    void aHandOverTheRunningCopyDoesNotTakeIsReported()
+    {
+        // The running copy: it holds the lock, but its socket drops every connection unheard.
+        CNamedMutex lock(kLockName.chopped(5));
+        QVERIFY(lock.IsHeld());
+        QLocalServer deaf;
+        QLocalServer::removeServer(HandOverSocketPath(kLockName.chopped(5)));
+        QVERIFY(deaf.listen(HandOverSocketPath(kLockName.chopped(5))));
+        connect(&deaf, &QLocalServer::newConnection, &deaf, [&deaf] {
+            while (QLocalSocket* socket = deaf.nextPendingConnection())
+                socket->abort();
+        });
+
+        QProcess second;
+        Start(second, {QStringLiteral("/nowhere/x.jpg")}, {{"LC_ALL", QStringLiteral("C")}},
+              QProcess::SeparateChannels);
+        QVERIFY(second.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 60000);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY2(second.readAllStandardError().contains(
+                     "Lensora Pro is running but did not take the file /nowhere/x.jpg.\n"),
+                 "the failure on standard error");
     }
 
     void anotherUserCanNeitherBlockTheStartNorReceiveAPath()

@@ -110,6 +110,8 @@ const RequiredKey kRequiredKeys[] = {
     {"ClearCalibrationFailed", "The calibration data could not be cleared.", kTextLimit},
     {"CalibrationNotStored", "The calibration is not used: it could not be stored in %1 (%2).",
      kTextLimit},
+    // On standard error, when a later start could not hand its file to the running copy.
+    {"HandOverFailed", "Lensora Pro is running but did not take the file %1.", kTextLimit},
     {"SureOpen", "Save changes to...", kTextLimit},
     {"CopyFileTip", "Copying data from the camera to the computer, Please wait...", kTextLimit},
     {"EmptyViewHint",
