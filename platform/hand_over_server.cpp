@@ -26,8 +26,6 @@ constexpr char kAck = '\x06';
 // Bytes a connection may send before it is dropped: the largest valid message.
 constexpr qsizetype kMaxPendingBytes =
     8 + static_cast<qsizetype>(kMaxHandOverPaths) * (4 + kMaxHandOverPathBytes);
-// A local socket address holds at most 107 bytes of path and a terminating zero.
-constexpr qsizetype kMaxSocketPathBytes = 108;
 // Connections the system keeps waiting before they are taken.
 constexpr int kBacklog = 16;
 // Pause between two attempts to connect.
@@ -64,7 +62,7 @@ QString HandOverSocketPath(const QString& name)
         return {};
     const QString file = name + QStringLiteral(".socket");
     const QString path = folder + QLatin1Char('/') + file;
-    if (QFile::encodeName(path).size() < kMaxSocketPathBytes)
+    if (QFile::encodeName(path).size() <= kMaxSocketPathBytes)
         return path;
     // Too long for a socket address: a short name made of a digest of the long one.
     const QByteArray digest =

@@ -74,8 +74,8 @@ bool IsPrivateFolder(const QString& path)
 
 QString RuntimeDir()
 {
-    // Room for "/<name>" of a lock or socket in a local socket address (107 bytes and a zero).
-    constexpr qsizetype kMaxFolderBytes = 107 - 1 - kMaxRuntimeNameBytes;
+    // Room for "/<name>" of a lock or socket in a socket path.
+    constexpr qsizetype kMaxFolderBytes = kMaxSocketPathBytes - 1 - kMaxRuntimeNameBytes;
     const auto fits = [](const QString& folder) {
         return QFile::encodeName(folder).size() <= kMaxFolderBytes;
     };

@@ -15,7 +15,10 @@ QString UserConfigDir();
 // The user's documents folder. Created when missing.
 QString DocumentsDir();
 
-// Longest name (of a lock or socket) RuntimeDir() leaves room for in a local socket address.
+// Longest path of a local socket the program makes or connects to: a socket address holds 107
+// bytes and a zero, and Qt's client refuses a path of 107 bytes.
+inline constexpr qsizetype kMaxSocketPathBytes = 106;
+// Longest name (of a lock or socket) RuntimeDir() leaves room for in a socket path.
 inline constexpr qsizetype kMaxRuntimeNameBytes = 32;
 
 // The folder of the single-instance lock and the hand-over socket, which only this user may

@@ -98,8 +98,9 @@ TEST(HandOverSocket, BesideTheLockInThePrivateFolderShortEnoughForASocketAddress
     QTemporaryDir base(QStringLiteral("/tmp/ho-XXXXXX"));
     ASSERT_TRUE(base.isValid());
     const QString shortDir = base.filePath(QStringLiteral("r"));
-    // Room for a lock, but not for the socket's full name in a socket address.
-    const QString longDir = base.filePath(QStringLiteral("r/") + QString(52, QLatin1Char('d')));
+    // Room for a lock, but not for the socket's full name in a socket path: one byte too many
+    // ("/tmp/ho-XXXXXX/r/" and 44 bytes, "/" and the 45 of the name: 107 bytes).
+    const QString longDir = base.filePath(QStringLiteral("r/") + QString(44, QLatin1Char('d')));
     const QString longerDir = longDir + QStringLiteral("/") + QString(40, QLatin1Char('e'));
     for (const QString& dir : {shortDir, longDir, longerDir}) {
         ASSERT_TRUE(QDir().mkpath(dir));
@@ -113,7 +114,7 @@ TEST(HandOverSocket, BesideTheLockInThePrivateFolderShortEnoughForASocketAddress
 
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(longDir));
     const QString digest = HandOverSocketPath(name);
-    EXPECT_LT(QFile::encodeName(digest).size(), 108);
+    EXPECT_LE(QFile::encodeName(digest).size(), 106);
     EXPECT_TRUE(digest.startsWith(longDir + QLatin1Char('/'))) << digest.toStdString();
     EXPECT_EQ(HandOverSocketPath(name), digest) << "the same for the same folder";
 
