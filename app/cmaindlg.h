@@ -21,6 +21,7 @@ class CCalibrationControls;
 class CCameraSizeList;
 class CCameraSource;
 class CCardImport;
+struct CopyReport;
 class CImageView;
 class CLiveCamera;
 class CLiveView;
@@ -289,6 +290,8 @@ private:
     // The window's part of the end of an import and of its file count.
     void OnCopyFinished();
     void OnCopyProgress(int done, int total);
+    // A copy thread ended: what it did goes to status pane 3.
+    void OnCopyWorkerEnded(const CopyReport& report);
     // playback: the clip player.
     void OnPlay();
     void OnPause();

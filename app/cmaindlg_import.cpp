@@ -5,6 +5,7 @@
 
 #include "app/cstatusbar.h"
 #include "library/card_import.h"
+#include "library/copy_worker.h"
 #include "library/gio_mount_source.h"
 #include "library/library_folders.h"
 #include "library/removable_volume.h"
@@ -15,6 +16,7 @@
 #include "resources/ids.h"
 #include "settings/text_lookup.h"
 
+#include <QStringList>
 #include <QTimer>
 
 namespace {
@@ -23,6 +25,23 @@ namespace {
 constexpr int kImportDelayMs = 500;
 // The status pane that counts the files of an import.
 constexpr int kImportPane = 3;
+
+QString ImportText(const char* key, const char* english)
+{
+    return LookUpText(QString::fromLatin1(key), kTextCapacity, QString::fromUtf8(english));
+}
+
+QStringList ImportReportLines(const CopyReport& report)
+{
+    QStringList lines{ImportText("CopyFileCopied", "Copied %1 of %2")
+                          .arg(report.Arrived())
+                          .arg(report.found)};
+    if (report.skipped > 0)
+        lines << ImportText("CopyFileSkipped", "Already in the library: %1").arg(report.skipped);
+    if (report.renamed > 0)
+        lines << ImportText("CopyFileRenamed", "Under a new name: %1").arg(report.renamed);
+    return lines;
+}
 
 }  // namespace
 
@@ -39,6 +58,9 @@ void CMainDlg::SetupImport()
     m_import->SetLibraryFolder(m_libraryFolder);
     connect(m_import, &CCardImport::copyFinished, this, &CMainDlg::OnCopyFinished);
     connect(m_import, &CCardImport::copyProgress, this, &CMainDlg::OnCopyProgress);
+    connect(m_import, &CCardImport::workerEnded, this, &CMainDlg::OnCopyWorkerEnded);
+    // The hidden files of an import that was killed go at the next start.
+    RemoveImportLeftovers(m_libraryFolder);
     std::unique_ptr<CVolumeWatcher> volumes = NewVolumeWatcher();
     if (volumes == nullptr)
         return;
@@ -106,4 +128,10 @@ void CMainDlg::OnCopyProgress(int done, int total)
     const QString of =
         LookUpText(QStringLiteral("CopyFileOf"), kTextCapacity, QStringLiteral("of"));
     m_statusBar->SetText(kImportPane, CCardImport::ProgressText(done, total, of));
+}
+
+void CMainDlg::OnCopyWorkerEnded(const CopyReport& report)
+{
+    if (m_statusBar != nullptr)
+        m_statusBar->SetText(kImportPane, ImportReportLines(report).join(QStringLiteral("; ")));
 }

@@ -37,6 +37,7 @@ public:
     uint64_t import;
     int done;
     int total;
+    CopyReport report;
 };
 
 void Post(const std::shared_ptr<ImportChannel>& channel, ImportEvent* event)
@@ -55,6 +56,7 @@ CCardImport::CCardImport(QObject* parent)
     : QObject(parent), m_pause(kPauseAfterFile), m_channel(std::make_shared<ImportChannel>())
 {
     m_channel->receiver = this;
+    qRegisterMetaType<CopyReport>();
 }
 
 CCardImport::~CCardImport()
@@ -88,8 +90,9 @@ void CCardImport::StartCopy(const QString& cardFolder)
     try {
         std::thread([channel = m_channel, stop, card = cardFolder, library = m_libraryFolder,
                      pause = m_pause, import] {
+            auto* ended = new ImportEvent(ImportEvent::Kind::Ended, import);
             try {
-                CopyWorker(card, library, *stop,
+                ended->report = CopyWorker(card, library, *stop,
                            [&](int done, int total) {
                                Post(channel, new ImportEvent(ImportEvent::Kind::Progress,
                                                              import, done, total));
@@ -98,7 +101,7 @@ void CCardImport::StartCopy(const QString& cardFolder)
             } catch (...) {
                 // Out of memory while listing a huge folder: the import ends with what it has.
             }
-            Post(channel, new ImportEvent(ImportEvent::Kind::Ended, import));
+            Post(channel, ended);
         }).detach();
         m_stopFlags.emplace(import, std::move(stop));
     } catch (const std::system_error&) {
@@ -128,12 +131,12 @@ bool CCardImport::event(QEvent* event)
         if (importEvent->import == m_running.load())
             emit copyProgress(importEvent->done, importEvent->total);
     } else {
-        WorkerEnded(importEvent->import);
+        WorkerEnded(importEvent->import, importEvent->report);
     }
     return true;
 }
 
-void CCardImport::WorkerEnded(uint64_t import)
+void CCardImport::WorkerEnded(uint64_t import, const CopyReport& report)
 {
     m_stopFlags.erase(import);
     if (m_folderImport == import)
@@ -144,5 +147,5 @@ void CCardImport::WorkerEnded(uint64_t import)
     if (m_running.compare_exchange_strong(expected, 0))
         emit copyFinished();
     if (!guard.isNull())
-        emit workerEnded();
+        emit workerEnded(report);
 }

@@ -4,6 +4,8 @@
 // slots of this object's signals, which always arrive on the user-interface thread.
 #pragma once
 
+#include "library/copy_worker.h"
+
 #include <QObject>
 #include <QString>
 
@@ -52,14 +54,14 @@ signals:
     void copyFinished();
     // The running import's worker handled done of total files.
     void copyProgress(int done, int total);
-    // A worker (of the running import or an older one) has ended.
-    void workerEnded();
+    // A worker (of the running import or an older one) has ended; report tells what it did.
+    void workerEnded(const CopyReport& report);
 
 protected:
     bool event(QEvent* event) override;
 
 private:
-    void WorkerEnded(uint64_t import);
+    void WorkerEnded(uint64_t import, const CopyReport& report);
 
     // The running import's number; 0 when none runs. Cleared by one atomic exchange so that a
     // removal, a newer import and the end of the worker never end an import twice.

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,11 +185,13 @@ private slots:
         QCOMPARE(GreenPixels(dlg.View()), 0);
         QVERIFY(dlg.ToolBar()->Action(ID_FILE_LOAD)->isEnabled());
         QVERIFY(FindMenuItem(dlg.Popup(0), ID_FILE_LOAD)->isEnabled());
-        QCOMPARE(dlg.StatusBar()->Text(3), QString());
+        // The library's own DSCI0001.JPG is kept; the card's is beside it under a new name.
+        QCOMPARE(dlg.StatusBar()->Text(3), QStringLiteral("Copied 4 of 4; Under a new name: 1"));
         const QString library = dlg.LibraryFolder();
-        QCOMPARE(Names(library),
-                 (QStringList{"DSCI0001.JPG", "DSCI0002.JPG", "DSCI0003.jpg", "MOVI0004.AVI"}));
-        QCOMPARE(ReadFile(library + "/DSCI0001.JPG"),
+        QCOMPARE(Names(library), (QStringList{"2-DSCI0001.JPG", "DSCI0001.JPG", "DSCI0002.JPG",
+                                              "DSCI0003.jpg", "MOVI0004.AVI"}));
+        QCOMPARE(ReadFile(library + "/DSCI0001.JPG"), QByteArray("the library's older file"));
+        QCOMPARE(ReadFile(library + "/2-DSCI0001.JPG"),
                  ReadFile(card + "/DCIM/100DSCIM/DSCI0001.JPG"));
         QCOMPARE(finished.count(), 1);
 
@@ -196,7 +199,7 @@ private slots:
         QCOMPARE(tree->topLevelItemCount(), 2);
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Image"));
         QCOMPARE(Children(tree->topLevelItem(0)),
-                 (QStringList{"DSCI0001.JPG", "DSCI0002.JPG", "DSCI0003.jpg"}));
+                 (QStringList{"2-DSCI0001.JPG", "DSCI0001.JPG", "DSCI0002.JPG", "DSCI0003.jpg"}));
         QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("Video"));
         QCOMPARE(Children(tree->topLevelItem(1)), QStringList{"MOVI0004.AVI"});
     }
@@ -249,6 +252,32 @@ private slots:
         QVERIFY(dlg.ToolBar()->Action(ID_FILE_LOAD)->isEnabled());
         QCOMPARE(Names(dlg.LibraryFolder()),
                  Numbered("A", 10, ".JPG") + Numbered("B", 3, ".JPG"));
+    }
+
+    void theHiddenFileOfAKilledImportGoesAtTheNextStart()
+    {
+        QString library;
+        {
+            WatchedDlg first(m_table, m_temp.filePath("sys"));
+            QVERIFY(first.OnInitDialog());
+            library = first.LibraryFolder();
+            EmptyLibrary(library);
+        }
+        // What an import killed in the middle of a file leaves: its temporary, named after a
+        // process that no longer runs.
+        QProcess ended;
+        ended.start(QStringLiteral("true"));
+        QVERIFY(ended.waitForStarted());
+        const qint64 pid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        const QString leftover = QStringLiteral("/.lensora-import-%1-0").arg(pid);
+        QVERIFY(WriteFile(library + leftover, "half a picture"));
+        QVERIFY(WriteFile(library + "/DSCI0001.JPG", "a picture"));
+
+        WatchedDlg next(m_table, m_temp.filePath("sys"));
+        QVERIFY(next.OnInitDialog());
+
+        QCOMPARE(Names(library), QStringList{"DSCI0001.JPG"});
     }
 
     void closingTheWindowDuringAnImportNeitherWaitsNorCrashes()

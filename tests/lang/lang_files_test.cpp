@@ -146,6 +146,10 @@ const RequiredKey kRequiredKeys[] = {
     {"HintSecondLineFirst", "Click the first point of the second line", kTextLimit},
     {"HintSecondLineSecond", "Click the second point of the second line", kTextLimit},
     {"HintPlaceLabel", "Click where the label goes", kTextLimit},
+    // What an import did, in status pane 3 at its end.
+    {"CopyFileCopied", "Copied %1 of %2", kTextLimit},
+    {"CopyFileSkipped", "Already in the library: %1", kTextLimit},
+    {"CopyFileRenamed", "Under a new name: %1", kTextLimit},
     // Buttons of the message dialog.
     {"OK", "OK", kTextLimit},
     {"Cancel", "Cancel", kTextLimit},

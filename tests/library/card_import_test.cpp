@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +82,10 @@ private slots:
         QVERIFY(import.CardFolder().isEmpty());
         QCOMPARE(Names(m_library), (QStringList{"DSCI0.JPG", "DSCI1.JPG", "DSCI2.JPG"}));
         QCOMPARE(ReadFile(m_library + "/DSCI1.JPG"), QByteArray("DSCI1").repeated(1000));
+        QCOMPARE(ended.count(), 1);
+        const auto report = ended.first().first().value<CopyReport>();
+        QCOMPARE(report.found, 3);
+        QCOMPARE(report.copied, 3);
         QCOMPARE(progress.count(), 4);
         QCOMPARE(progress.first(), (QVariantList{0, 3}));
         QCOMPARE(progress.last(), (QVariantList{3, 3}));
@@ -115,7 +120,7 @@ private slots:
     {
         const QString first = MakeCard(QStringLiteral("first"), QStringLiteral("A"), 12);
         const QString second = MakeCard(QStringLiteral("second"), QStringLiteral("B"), 3);
-        // The same name on both cards: whichever arrives last, the file is whole.
+        // The same name on both cards.
         WriteFile(first + "/SAME.JPG", QByteArray("first card").repeated(5000));
         WriteFile(second + "/SAME.JPG", QByteArray("second card").repeated(4000));
         CCardImport import;
@@ -136,16 +141,19 @@ private slots:
         QCOMPARE(finished.count(), 2);
         QVERIFY(!import.IsCopying());
         QVERIFY(import.CardFolder().isEmpty());
+        // The same name on both cards: both pictures are kept, one under a new name.
         const QStringList names = Names(m_library);
-        QCOMPARE(names.size(), 16);
+        QCOMPARE(names.size(), 17);
         for (const QString& name : names) {
-            if (name == "SAME.JPG")
+            if (name.endsWith("SAME.JPG"))
                 continue;
             const QString card = name.startsWith('A') ? first : second;
             QCOMPARE(ReadFile(m_library + '/' + name), ReadFile(card + '/' + name));
         }
-        const QByteArray same = ReadFile(m_library + "/SAME.JPG");
-        QVERIFY(same == ReadFile(first + "/SAME.JPG") || same == ReadFile(second + "/SAME.JPG"));
+        const QSet<QByteArray> same = {ReadFile(m_library + "/SAME.JPG"),
+                                       ReadFile(m_library + "/2-SAME.JPG")};
+        QCOMPARE(same, (QSet<QByteArray>{ReadFile(first + "/SAME.JPG"),
+                                         ReadFile(second + "/SAME.JPG")}));
     }
 
     void deletedDuringAnImportItNeitherWaitsNorCrashes()

@@ -1,7 +1,11 @@
-// The import's copy against real folders: what arrives in the library, what is skipped, and
-// that a fault never leaves a half file under a real name.
+// The import's copy against real folders and, where the machine allows it, a real card: an ext2
+// image loop-mounted in the test's own mount namespace. What arrives in the library, what is
+// skipped or kept under a new name, that no library file is ever replaced and that a fault
+// never leaves a half file under a real name.
 #include "library/copy_worker.h"
 
+#include "measure/calibration_store.h"
+#include "tests/support/loop_volume.h"
 #include "tests/support/mount_namespace.h"
 
 #include <QByteArray>
@@ -21,7 +25,9 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -53,13 +59,16 @@ std::string RandomBytes(size_t size, unsigned seed)
     return bytes;
 }
 
-// Every entry of a folder (hidden ones too) with its content; folders map to "<folder>".
+// Every entry of a folder (hidden ones too) with its content; folders map to "<folder>",
+// links to "<link>".
 std::map<std::string, std::string> Contents(const fs::path& folder)
 {
     std::map<std::string, std::string> contents;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        contents[name] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
+        contents[name] = entry.is_symlink()     ? "<link>"
+                         : entry.is_directory() ? "<folder>"
+                                                : ReadBytes(entry.path());
     }
     return contents;
 }
@@ -69,30 +78,62 @@ QString ToQString(const fs::path& path)
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
-// A card folder and a library folder in a fresh temporary folder.
+// The number of a process that has ended.
+pid_t EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A card volume (its camera folder DCIM/100DSCIM) and a library folder in a fresh temporary
+// folder. Run() mounts the card as a real ext2 volume on its folder when the test has a mount
+// namespace of its own, and otherwise copies from the folder itself.
 class CopyWorkerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_temp.isValid());
         m_root = fs::path(QFile::encodeName(m_temp.path()).toStdString());
-        m_card = m_root / "card" / "DCIM" / "100DSCIM";
+        m_volume = m_root / "card";
+        m_card = m_volume / "DCIM" / "100DSCIM";
         m_library = m_root / "Documents" / "Lensora files" / "Picture";
         fs::create_directories(m_card);
         fs::create_directories(m_library);
     }
 
-    // Qt cannot name a file whose name is not UTF-8, so the folder goes byte-wise.
     void TearDown() override
     {
+        for (auto it = m_mounts.rbegin(); it != m_mounts.rend(); ++it)
+            Unmount(*it);
+        // Qt cannot name a file whose name is not UTF-8, so the folder goes byte-wise.
         std::error_code error;
         fs::remove_all(m_root, error);
     }
 
-    // Runs the worker; progress calls are recorded and passed on to onProgress.
-    int Run(const std::function<void(int, int)>& onProgress = {},
-            std::chrono::milliseconds pause = std::chrono::milliseconds(0))
+    // Mounts the card folder's content as a real volume (once); false when the machine does not
+    // allow it or the test copies from the folder itself.
+    bool MountCard(bool readOnly = false)
     {
+        if (m_cardMounted || !g_inOwnMountNamespace || !m_realCard)
+            return m_cardMounted;
+        std::string why;
+        const fs::path image = m_root / ("card-" + std::to_string(++m_images) + ".img");
+        EXPECT_TRUE(MountFolderAsVolume(m_volume, image, why, readOnly)) << why;
+        m_cardMounted = why.empty();
+        if (m_cardMounted)
+            m_mounts.push_back(m_volume.string());
+        return m_cardMounted;
+    }
+
+    // Runs the worker; progress calls are recorded and passed on to onProgress.
+    CopyReport Run(const std::function<void(int, int)>& onProgress = {},
+                   std::chrono::milliseconds pause = std::chrono::milliseconds(0))
+    {
+        MountCard();
+        m_progress.clear();
         return CopyWorker(ToQString(m_card), ToQString(m_library), m_stop,
                           [&](int done, int total) {
                               m_progress.emplace_back(done, total);
@@ -102,7 +143,7 @@ protected:
                           pause);
     }
 
-    // The (done, total) calls a worker makes for total files when none is cut short.
+    // The (done, total) calls a worker makes for total files up to last.
     static std::vector<std::pair<int, int>> Steps(int total, int last)
     {
         std::vector<std::pair<int, int>> steps;
@@ -112,10 +153,20 @@ protected:
     }
 
     QTemporaryDir m_temp;
-    fs::path m_root, m_card, m_library;
+    fs::path m_root, m_volume, m_card, m_library;
+    bool m_realCard = true;
+    bool m_cardMounted = false;
+    int m_images = 0;
+    std::vector<std::string> m_mounts;
     std::atomic<bool> m_stop{false};
     std::vector<std::pair<int, int>> m_progress;
 };
+
+// The counts of a report, for comparing in one go: found, copied, renamed, skipped.
+std::vector<int> Counts(const CopyReport& report)
+{
+    return {report.found, report.copied, report.renamed, report.skipped};
+}
 
 TEST_F(CopyWorkerTest, CopiesEveryPlainFileAndSkipsTheRest)
 {
@@ -139,46 +190,177 @@ TEST_F(CopyWorkerTest, CopiesEveryPlainFileAndSkipsTheRest)
     const auto taken = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
     fs::last_write_time(m_card / "DSCI0001.JPG", taken);
 
-    EXPECT_EQ(Run(), 0);
+    const CopyReport report = Run();
 
     EXPECT_EQ(Contents(m_library), files);
-    EXPECT_EQ(fs::last_write_time(m_library / "DSCI0001.JPG"), taken);
+    EXPECT_EQ(fs::last_write_time(m_library / "DSCI0001.JPG"),
+              fs::last_write_time(m_card / "DSCI0001.JPG"));
+    EXPECT_LT(fs::last_write_time(m_library / "DSCI0001.JPG") - taken, std::chrono::seconds(1));
     EXPECT_EQ(m_progress, Steps(6, 6));
+    EXPECT_EQ(Counts(report), (std::vector<int>{6, 6, 0, 0}));
+    EXPECT_EQ(report.failure, CopyReport::Failure::None);
+    EXPECT_FALSE(report.stopped);
 }
 
-TEST_F(CopyWorkerTest, ReplacesAFileOfTheSameNameWhole)
+TEST_F(CopyWorkerTest, NeverReplacesALibraryFile)
 {
-    WriteBytes(m_library / "DSCI0001.JPG", "old picture, longer than the new one");
-    WriteBytes(m_library / "DSCI0009.JPG", "kept");
-    WriteBytes(m_card / "DSCI0001.JPG", "new");
-
-    EXPECT_EQ(Run(), 0);
-
-    const std::map<std::string, std::string> expected = {{"DSCI0001.JPG", "new"},
-                                                         {"DSCI0009.JPG", "kept"}};
-    EXPECT_EQ(Contents(m_library), expected);
+    struct Case {
+        const char* card;                                  // name on the card, its bytes "new"
+        std::map<std::string, std::string> before, after;  // library before and after
+        std::vector<int> counts;                           // found, copied, renamed, skipped
+    };
+    const std::vector<Case> cases = {
+        {"DSCI0013.JPG", {}, {{"DSCI0013.JPG", "new"}}, {1, 1, 0, 0}},
+        // The same picture imported before (or the same card again): nothing changes.
+        {"DSCI0013.JPG", {{"DSCI0013.JPG", "new"}}, {{"DSCI0013.JPG", "new"}}, {1, 0, 0, 1}},
+        // A capture or another card's picture of the same name: both are kept.
+        {"DSCI0013.JPG",
+         {{"DSCI0013.JPG", "captured"}},
+         {{"DSCI0013.JPG", "captured"}, {"2-DSCI0013.JPG", "new"}},
+         {1, 0, 1, 0}},
+        {"DSCI0013.JPG",
+         {{"DSCI0013.JPG", "captured"}, {"2-DSCI0013.JPG", "second card"}},
+         {{"DSCI0013.JPG", "captured"}, {"2-DSCI0013.JPG", "second card"},
+          {"3-DSCI0013.JPG", "new"}},
+         {1, 0, 1, 0}},
+        // Kept under a new name by an earlier import of this card.
+        {"DSCI0013.JPG",
+         {{"DSCI0013.JPG", "captured"}, {"2-DSCI0013.JPG", "new"}},
+         {{"DSCI0013.JPG", "captured"}, {"2-DSCI0013.JPG", "new"}},
+         {1, 0, 0, 1}},
+        // A short name keeps its number too.
+        {"13.JPG", {{"13.JPG", "other"}}, {{"13.JPG", "other"}, {"2-0013.JPG", "new"}},
+         {1, 0, 1, 0}},
+        {"notajpg", {{"notajpg", "other"}}, {{"notajpg", "other"}, {"2-notajpg", "new"}},
+         {1, 0, 1, 0}},
+        // A folder of the name is not a file to replace either.
+        {"b.jpg", {{"b.jpg", "<folder>"}}, {{"b.jpg", "<folder>"}, {"2-000b.jpg", "new"}},
+         {1, 0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        fs::remove_all(m_library);
+        fs::create_directories(m_library);
+        for (const auto& [name, bytes] : c.before) {
+            if (bytes == "<folder>")
+                fs::create_directory(m_library / name);
+            else
+                WriteBytes(m_library / name, bytes);
+        }
+        fs::remove_all(m_card);
+        fs::create_directories(m_card);
+        WriteBytes(m_card / c.card, "new");
+        const CopyReport report = CopyWorker(ToQString(m_card), ToQString(m_library), m_stop);
+        EXPECT_EQ(Contents(m_library), c.after);
+        EXPECT_EQ(Counts(report), c.counts);
+        EXPECT_EQ(report.failure, CopyReport::Failure::None);
+    }
 }
 
-TEST_F(CopyWorkerTest, AFileThatCannotBeCopiedIsSkipped)
+TEST_F(CopyWorkerTest, ANewNameKeepsThePictureNumber)
 {
-    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"DSCI0013.JPG", "2-DSCI0013.JPG"}, {"PICT0000.JPG", "2-PICT0000.JPG"},
+        {"13.JPG", "2-0013.JPG"},           {"7.JPG", "2-0007.JPG"},
+        {"photo.JPG", "2-photo.JPG"},       {"a1.JPG", "2-00a1.JPG"},
+        {".JPG", "2-0000.JPG"},             {"1.5.JPG", "2-01.5.JPG"},
+        {"notajpg", "2-notajpg"},           {"写12.JPG", "2-0写12.JPG"},
+    };
+    for (const auto& [name, renamed] : cases) {
+        SCOPED_TRACE(name);
+        const QByteArray clash = ClashName(QByteArray::fromStdString(name), 2);
+        EXPECT_EQ(clash.toStdString(), renamed);
+        EXPECT_EQ(PictureNumberFromPath(QString::fromUtf8(clash)),
+                  PictureNumberFromPath(QString::fromStdString(name)));
+        EXPECT_EQ(PictureNumberFromPath(QString::fromUtf8(ClashName(clash, 12))),
+                  PictureNumberFromPath(QString::fromStdString(name)));
+    }
+}
+
+TEST_F(CopyWorkerTest, AFileThatAppearsDuringTheImportIsNotReplaced)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
         WriteBytes(m_card / name, std::string("card ") + name);
-    // A folder of the same name in the library: the rename onto it fails.
-    fs::create_directory(m_library / "b.jpg");
-    WriteBytes(m_library / "b.jpg" / "inside", "untouched");
-    // A file nobody may read (root reads it anyway).
-    ::chmod((m_card / "d.jpg").c_str(), 0);
-    const bool rootReads = ::geteuid() == 0;
 
-    EXPECT_EQ(Run(), 0);
+    // Once the card is listed, another program writes each name before the worker gets to it.
+    const CopyReport report = Run([&](int done, int) {
+        if (done == 0) {
+            for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+                WriteBytes(m_library / name, std::string("other ") + name);
+        }
+    });
 
-    std::map<std::string, std::string> expected = {
-        {"a.jpg", "card a.jpg"}, {"b.jpg", "<folder>"}, {"c.jpg", "card c.jpg"}};
-    if (rootReads)
-        expected["d.jpg"] = "card d.jpg";
+    const std::map<std::string, std::string> expected = {
+        {"a.jpg", "other a.jpg"}, {"b.jpg", "other b.jpg"}, {"c.jpg", "other c.jpg"},
+        {"2-000a.jpg", "card a.jpg"}, {"2-000b.jpg", "card b.jpg"}, {"2-000c.jpg", "card c.jpg"}};
     EXPECT_EQ(Contents(m_library), expected);
-    EXPECT_EQ(ReadBytes(m_library / "b.jpg" / "inside"), "untouched");
-    EXPECT_EQ(m_progress, Steps(4, 4));
+    EXPECT_EQ(Counts(report), (std::vector<int>{3, 0, 3, 0}));
+}
+
+TEST_F(CopyWorkerTest, TheSameNameOnTwoCardsKeepsBoth)
+{
+    WriteBytes(m_card / "DSCI0001.JPG", "first card");
+    EXPECT_EQ(Counts(Run()), (std::vector<int>{1, 1, 0, 0}));
+    // The second card, in the same reader.
+    Unmount(m_volume.string());
+    m_mounts.pop_back();
+    m_cardMounted = false;
+    WriteBytes(m_card / "DSCI0001.JPG", "second card");
+
+    EXPECT_EQ(Counts(Run()), (std::vector<int>{1, 0, 1, 0}));
+    // The second card again: everything is there already.
+    EXPECT_EQ(Counts(Run()), (std::vector<int>{1, 0, 0, 1}));
+
+    const std::map<std::string, std::string> expected = {{"DSCI0001.JPG", "first card"},
+                                                         {"2-DSCI0001.JPG", "second card"}};
+    EXPECT_EQ(Contents(m_library), expected);
+}
+
+TEST_F(CopyWorkerTest, TemporariesOfAKilledImportAreRemovedBeforeTheNext)
+{
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string own = std::to_string(::getpid());
+    const std::string initProcess = "1";
+    struct Leftover {
+        std::string name;
+        bool removed;
+    };
+    const std::vector<Leftover> files = {
+        {".lensora-import-" + ended + "-0", true},
+        {".lensora-import-" + ended + "-17", true},
+        // A running process's, young: perhaps its copy is running.
+        {".lensora-import-" + initProcess + "-3", false},
+        // This process's own are never touched.
+        {".lensora-import-" + own + "-5", false},
+        {".lensora-import-notes", false},
+        {".lensora-import-" + ended, false},
+        {"lensora-import-" + ended + "-1", false},
+        {"DSCI0001.JPG", false},
+    };
+    for (const Leftover& file : files)
+        WriteBytes(m_library / file.name, "half a picture");
+    // An old one of a running process (its number was reused).
+    WriteBytes(m_library / (".lensora-import-" + initProcess + "-4"), "half a picture");
+    fs::last_write_time(m_library / (".lensora-import-" + initProcess + "-4"),
+                        fs::file_time_type::clock::now() - std::chrono::hours(2));
+    // A link of the name is not a file of ours.
+    fs::create_symlink(m_library / "DSCI0001.JPG",
+                       m_library / (".lensora-import-" + ended + "-9"));
+    WriteBytes(m_card / "DSCI0002.JPG", "card");
+
+    EXPECT_EQ(Counts(Run()), (std::vector<int>{1, 1, 0, 0}));
+
+    std::set<std::string> expected = {"DSCI0002.JPG", ".lensora-import-" + ended + "-9"};
+    for (const Leftover& file : files) {
+        if (!file.removed)
+            expected.insert(file.name);
+    }
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : Contents(m_library))
+        names.insert(name);
+    EXPECT_EQ(names, expected);
+    // Nothing of the kind is left: the function finds nothing more to remove.
+    EXPECT_EQ(RemoveImportLeftovers(ToQString(m_library)), 0);
 }
 
 TEST_F(CopyWorkerTest, APulledCardLeavesTheFilesCopiedSoFar)
@@ -188,13 +370,12 @@ TEST_F(CopyWorkerTest, APulledCardLeavesTheFilesCopiedSoFar)
     const std::map<std::string, std::string> before = Contents(m_card);
     int pulledAfter = -1;
 
-    EXPECT_EQ(Run([&](int done, int) {
-                  if (done == 3) {
-                      fs::remove_all(m_root / "card");
-                      pulledAfter = done;
-                  }
-              }),
-              0);
+    Run([&](int done, int) {
+        if (done == 3) {
+            fs::remove_all(m_volume / "DCIM");
+            pulledAfter = done;
+        }
+    });
 
     ASSERT_EQ(pulledAfter, 3);
     const std::map<std::string, std::string> copied = Contents(m_library);
@@ -211,11 +392,10 @@ TEST_F(CopyWorkerTest, TheLibraryFolderIsMadeAgainWhenMissing)
     // Missing with its parents at the start, deleted again after the second file.
     fs::remove_all(m_root / "Documents");
 
-    EXPECT_EQ(Run([&](int done, int) {
-                  if (done == 2)
-                      fs::remove_all(m_root / "Documents");
-              }),
-              0);
+    Run([&](int done, int) {
+        if (done == 2)
+            fs::remove_all(m_root / "Documents");
+    });
 
     EXPECT_EQ(Contents(m_library).size(), 3u);
     EXPECT_EQ(Contents(m_card).size(), 5u);
@@ -226,19 +406,23 @@ TEST_F(CopyWorkerTest, StopsAfterTheCurrentFile)
     for (int i = 0; i < 6; ++i)
         WriteBytes(m_card / ("S" + std::to_string(i) + ".JPG"), "s");
 
-    EXPECT_EQ(Run([&](int done, int) {
-                  if (done == 2)
-                      m_stop = true;
-              },
-                  std::chrono::milliseconds(20)),
-              0);
+    const CopyReport report = Run(
+        [&](int done, int) {
+            if (done == 2)
+                m_stop = true;
+        },
+        std::chrono::milliseconds(20));
 
     EXPECT_EQ(Contents(m_library).size(), 2u);
     EXPECT_EQ(m_progress, Steps(6, 2));
+    EXPECT_TRUE(report.stopped);
+    EXPECT_EQ(Counts(report), (std::vector<int>{6, 2, 0, 0}));
 }
 
 TEST_F(CopyWorkerTest, FiveThousandFiles)
 {
+    // The cost of the copy itself, not of making a card image of 5000 files.
+    m_realCard = false;
     std::map<std::string, std::string> files;
     for (int i = 0; i < 5000; ++i) {
         const std::string name = "IMG " + std::to_string(i) + ".JPG";
@@ -246,7 +430,7 @@ TEST_F(CopyWorkerTest, FiveThousandFiles)
         WriteBytes(m_card / name, files[name]);
     }
 
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Counts(Run()), (std::vector<int>{5000, 5000, 0, 0}));
 
     EXPECT_EQ(Contents(m_library), files);
     ASSERT_EQ(m_progress.size(), 5001u);
@@ -255,15 +439,17 @@ TEST_F(CopyWorkerTest, FiveThousandFiles)
 
 TEST_F(CopyWorkerTest, AVolumeWithoutTheCameraFolderCopiesNothing)
 {
-    fs::remove_all(m_root / "card" / "DCIM");
+    fs::remove_all(m_volume / "DCIM");
     WriteBytes(m_library / "kept.jpg", "kept");
 
-    EXPECT_EQ(Run(), 0);
+    const CopyReport report = Run();
     EXPECT_EQ(Contents(m_library).size(), 1u);
     EXPECT_EQ(m_progress, Steps(0, 0));
+    EXPECT_EQ(Counts(report), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(report.failure, CopyReport::Failure::None);
 
-    EXPECT_EQ(CopyWorker(QString(), ToQString(m_library), m_stop), -1);
-    EXPECT_EQ(CopyWorker(ToQString(m_card), QString(), m_stop), -1);
+    EXPECT_EQ(CopyWorker(QString(), ToQString(m_library), m_stop).found, 0);
+    EXPECT_EQ(CopyWorker(ToQString(m_card), QString(), m_stop).found, 0);
 }
 
 TEST_F(CopyWorkerTest, AFullDiskKeepsTheOldFileAndLeavesNoPartialFile)
@@ -272,28 +458,26 @@ TEST_F(CopyWorkerTest, AFullDiskKeepsTheOldFileAndLeavesNoPartialFile)
         GTEST_SKIP() << "needs a small tmpfs as the library: " << g_noNamespaceReason;
     std::string why;
     ASSERT_TRUE(MountTmpfs(m_library.string(), 1024, why)) << why;
-    struct UnmountAtEnd {
-        std::string folder;
-        ~UnmountAtEnd() { Unmount(folder); }
-    } unmountAtEnd{m_library.string()};
+    m_mounts.push_back(m_library.string());
     WriteBytes(m_library / "DSCI0002.JPG", "the old picture");
     WriteBytes(m_card / "DSCI0001.JPG", RandomBytes(2 * 1024 * 1024, 1));
     WriteBytes(m_card / "DSCI0002.JPG", RandomBytes(3 * 1024 * 1024, 2));
     WriteBytes(m_card / "DSCI0003.JPG", RandomBytes(100 * 1024, 3));
 
-    EXPECT_EQ(Run(), 0);
+    const CopyReport report = Run();
 
     const std::map<std::string, std::string> expected = {
         {"DSCI0002.JPG", "the old picture"}, {"DSCI0003.JPG", ReadBytes(m_card / "DSCI0003.JPG")}};
     EXPECT_EQ(Contents(m_library), expected);
     EXPECT_EQ(m_progress, Steps(3, 3));
+    EXPECT_EQ(Counts(report), (std::vector<int>{3, 1, 0, 0}));
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // Before any thread: the tmpfs of the full-disk case stays invisible to the machine.
+    // Before any thread: the test's mounts stay invisible to the machine.
     g_inOwnMountNamespace = EnterPrivateMountNamespace(g_noNamespaceReason);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
