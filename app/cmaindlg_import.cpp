@@ -17,6 +17,8 @@
 #include "settings/text_lookup.h"
 
 #include <QStringList>
+
+#include <cstring>
 #include <QTimer>
 
 namespace {
@@ -31,8 +33,33 @@ QString ImportText(const char* key, const char* english)
     return LookUpText(QString::fromLatin1(key), kTextCapacity, QString::fromUtf8(english));
 }
 
+// The reason the first file (or the camera folder) did not arrive, or an empty text.
+QString FailureText(const CopyReport& report)
+{
+    const QString name = report.fileName.isEmpty() ? QStringLiteral("DCIM/100DSCIM")
+                                                   : QString::fromUtf8(report.fileName);
+    switch (report.failure) {
+    case CopyReport::Failure::None:
+        return {};
+    case CopyReport::Failure::System:
+        return name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(report.error));
+    case CopyReport::Failure::FileChanged:
+        return name + QStringLiteral(": ")
+               + ImportText("CopyFileChanged", "The file changed while it was copied.");
+    case CopyReport::Failure::FolderOutside:
+        return ImportText("CopyFileOutside",
+                          "DCIM/100DSCIM on the card is a link or lies on another volume: "
+                          "nothing was copied.");
+    }
+    return {};
+}
+
+// What an import did, one line per fact: the files copied of those found, those skipped and
+// those renamed, and the first failure.
 QStringList ImportReportLines(const CopyReport& report)
 {
+    if (report.failure == CopyReport::Failure::FolderOutside)
+        return {FailureText(report)};
     QStringList lines{ImportText("CopyFileCopied", "Copied %1 of %2")
                           .arg(report.Arrived())
                           .arg(report.found)};
@@ -40,6 +67,8 @@ QStringList ImportReportLines(const CopyReport& report)
         lines << ImportText("CopyFileSkipped", "Already in the library: %1").arg(report.skipped);
     if (report.renamed > 0)
         lines << ImportText("CopyFileRenamed", "Under a new name: %1").arg(report.renamed);
+    if (report.failure != CopyReport::Failure::None)
+        lines << FailureText(report);
     return lines;
 }
 
@@ -132,6 +161,14 @@ void CMainDlg::OnCopyProgress(int done, int total)
 
 void CMainDlg::OnCopyWorkerEnded(const CopyReport& report)
 {
+    const QStringList lines = ImportReportLines(report);
     if (m_statusBar != nullptr)
-        m_statusBar->SetText(kImportPane, ImportReportLines(report).join(QStringLiteral("; ")));
+        m_statusBar->SetText(kImportPane, lines.join(QStringLiteral("; ")));
+    if (report.failure == CopyReport::Failure::None)
+        return;
+    const QString text =
+        ImportText("CopyFileIncomplete", "Not every file was copied from the camera.")
+        + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    // From the window's own event, not from inside the import's notice.
+    QMetaObject::invokeMethod(this, [this, text] { ShowMessage(text); }, Qt::QueuedConnection);
 }

@@ -8,6 +8,7 @@
 #include "app/ctoolbar.h"
 #include "app/main_menu.h"
 #include "library/card_import.h"
+#include "library/ui/cmessagedlg.h"
 #include "library/volume_watcher.h"
 #include "resources/ids.h"
 #include "resources/lensora_resources.h"
@@ -15,14 +16,18 @@
 #include "settings/text_lookup.h"
 #include "tests/support/fake_mount_source.h"
 #include "tests/support/fake_sysfs.h"
+#include "tests/support/permission_checks.h"
+#include "tests/support/when_modal.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -252,6 +257,67 @@ private slots:
         QVERIFY(dlg.ToolBar()->Action(ID_FILE_LOAD)->isEnabled());
         QCOMPARE(Names(dlg.LibraryFolder()),
                  Numbered("A", 10, ".JPG") + Numbered("B", 3, ".JPG"));
+    }
+
+    void aCopyThatMissesFilesSaysWhyInAMessageAndPane3_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("camera folder a link out of the card")
+            << 0
+            << QStringLiteral("DCIM/100DSCIM on the card is a link or lies on another volume: "
+                              "nothing was copied.");
+        QTest::newRow("a card file that cannot be read")
+            << 1 << QStringLiteral("Copied 1 of 2; DSCI0002.JPG: Permission denied");
+        QTest::newRow("a read-only library")
+            << 2 << QStringLiteral("Copied 0 of 1; DSCI0001.JPG: Permission denied");
+    }
+
+    void aCopyThatMissesFilesSaysWhyInAMessageAndPane3()
+    {
+        QFETCH(int, layout);
+        QFETCH(QString, said);
+        const QString card = MakeVolume("FAULTY", {"DSCI0001.JPG"});
+        const QString camera = card + "/DCIM/100DSCIM";
+        WatchedDlg dlg(m_table, m_temp.filePath("sys"));
+        QVERIFY(dlg.OnInitDialog());
+        const QString library = dlg.LibraryFolder();
+        EmptyLibrary(library);
+        if (layout == 0) {
+            const QString outside = m_temp.filePath(QStringLiteral("outside-%1").arg(m_run));
+            QVERIFY(QDir().rename(card + "/DCIM", outside));
+            QVERIFY(QFile::link(outside, card + "/DCIM"));
+        } else if (layout == 1) {
+            QVERIFY(WriteFile(camera + "/DSCI0002.JPG", "unreadable"));
+            QVERIFY(QFile::setPermissions(camera + "/DSCI0002.JPG", {}));
+        } else {
+            QVERIFY(QFile::setPermissions(library, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        QString message;
+        WhenModal<CMessageDlg>([&](CMessageDlg* dialog) {
+            message = dialog->TextControl()->toPlainText();
+            QTest::mouseClick(dialog->Button(CMessageDlg::IDOK), Qt::LeftButton);
+        });
+        QSignalSpy ended(dlg.Import(), &CCardImport::workerEnded);
+        {
+            // The worker starts on this thread's permission checks.
+            PermissionChecksOn checks;
+            m_table->Set({Mount("/dev/sda1", "/"), Mount("/dev/sdx1", card)});
+            QVERIFY(ended.wait(10000));
+        }
+        QTRY_VERIFY(!message.isEmpty());
+        QFile::setPermissions(library, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QCOMPARE(message, QStringLiteral("Not every file was copied from the camera.\n")
+                              + QString(said).replace(QStringLiteral("; "), QStringLiteral("\n")));
+        QCOMPARE(dlg.StatusBar()->Text(3), said);
+        QCOMPARE(Names(library), layout == 1 ? QStringList{"DSCI0001.JPG"} : QStringList());
+        QVERIFY(dlg.ToolBar()->Action(ID_FILE_LOAD)->isEnabled());
+        // Nothing on the card is touched.
+        QCOMPARE(ReadFile((layout == 0 ? m_temp.filePath(QStringLiteral("outside-%1").arg(m_run))
+                                       : card + "/DCIM")
+                          + "/100DSCIM/DSCI0001.JPG"),
+                 QByteArray("FAULTY/DSCI0001.JPG").repeated(500));
     }
 
     void theHiddenFileOfAKilledImportGoesAtTheNextStart()

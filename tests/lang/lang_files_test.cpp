@@ -150,6 +150,12 @@ const RequiredKey kRequiredKeys[] = {
     {"CopyFileCopied", "Copied %1 of %2", kTextLimit},
     {"CopyFileSkipped", "Already in the library: %1", kTextLimit},
     {"CopyFileRenamed", "Under a new name: %1", kTextLimit},
+    // A copy that did not bring every file: the message's first line and the reasons of our own.
+    {"CopyFileIncomplete", "Not every file was copied from the camera.", kTextLimit},
+    {"CopyFileChanged", "The file changed while it was copied.", kTextLimit},
+    {"CopyFileOutside",
+     "DCIM/100DSCIM on the card is a link or lies on another volume: nothing was copied.",
+     kTextLimit},
     // Buttons of the message dialog.
     {"OK", "OK", kTextLimit},
     {"Cancel", "Cancel", kTextLimit},

@@ -7,6 +7,7 @@
 #include "measure/calibration_store.h"
 #include "tests/support/loop_volume.h"
 #include "tests/support/mount_namespace.h"
+#include "tests/support/permission_checks.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -452,25 +455,185 @@ TEST_F(CopyWorkerTest, AVolumeWithoutTheCameraFolderCopiesNothing)
     EXPECT_EQ(CopyWorker(ToQString(m_card), QString(), m_stop).found, 0);
 }
 
-TEST_F(CopyWorkerTest, AFullDiskKeepsTheOldFileAndLeavesNoPartialFile)
+TEST_F(CopyWorkerTest, AFullOrReadOnlyLibraryIsReportedAndKeepsItsFiles)
 {
     if (!g_inOwnMountNamespace)
         GTEST_SKIP() << "needs a small tmpfs as the library: " << g_noNamespaceReason;
-    std::string why;
-    ASSERT_TRUE(MountTmpfs(m_library.string(), 1024, why)) << why;
-    m_mounts.push_back(m_library.string());
-    WriteBytes(m_library / "DSCI0002.JPG", "the old picture");
+    struct Case {
+        const char* name;
+        unsigned long flags;
+        int error;
+        std::vector<int> counts;
+    };
+    const Case cases[] = {{"full", 0, ENOSPC, {3, 1, 0, 0}},
+                          {"read-only", MS_RDONLY, EROFS, {3, 0, 0, 0}}};
     WriteBytes(m_card / "DSCI0001.JPG", RandomBytes(2 * 1024 * 1024, 1));
     WriteBytes(m_card / "DSCI0002.JPG", RandomBytes(3 * 1024 * 1024, 2));
     WriteBytes(m_card / "DSCI0003.JPG", RandomBytes(100 * 1024, 3));
+    const std::map<std::string, std::string> card = Contents(m_card);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::mount("tmpfs", m_library.c_str(), "tmpfs", 0, "size=1024k"), 0);
+        m_mounts.push_back(m_library.string());
+        WriteBytes(m_library / "DSCI0002.JPG", "the old picture");
+        if (c.flags != 0) {
+            ASSERT_EQ(::mount(nullptr, m_library.c_str(), nullptr, MS_REMOUNT | c.flags, nullptr),
+                      0);
+        }
+
+        const CopyReport report = Run();
+
+        std::map<std::string, std::string> expected = {{"DSCI0002.JPG", "the old picture"}};
+        if (c.flags == 0)
+            expected["DSCI0003.JPG"] = card.at("DSCI0003.JPG");
+        EXPECT_EQ(Contents(m_library), expected);
+        EXPECT_EQ(m_progress, Steps(3, 3));
+        EXPECT_EQ(Counts(report), c.counts);
+        EXPECT_EQ(report.failure, CopyReport::Failure::System);
+        EXPECT_EQ(report.error, c.error) << std::strerror(report.error);
+        EXPECT_TRUE(report.fileName.startsWith("DSCI000")) << report.fileName.constData();
+        // Nothing on the card is touched.
+        EXPECT_EQ(Contents(m_card), card);
+        Unmount(m_library.string());
+        m_mounts.pop_back();
+    }
+}
+
+TEST_F(CopyWorkerTest, ACardFileThatCannotBeReadWholeIsReported)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        WriteBytes(m_card / name, std::string("card ") + name);
+    ASSERT_TRUE(MountCard() || !g_inOwnMountNamespace);
+    // A file nobody may read.
+    ::chmod((m_card / "b.jpg").c_str(), 0);
+    // A file whose size is not what reading it gives, on every try: a kernel text.
+    const bool changing =
+        m_cardMounted
+        && ::mount("/proc/self/mountinfo", (m_card / "c.jpg").c_str(), nullptr, MS_BIND, nullptr)
+               == 0;
+    if (changing)
+        m_mounts.push_back((m_card / "c.jpg").string());
+
+    CopyReport report;
+    {
+        PermissionChecksOn checks;
+        report = Run();
+    }
+
+    std::map<std::string, std::string> expected = {{"a.jpg", "card a.jpg"}};
+    if (!changing)
+        expected["c.jpg"] = "card c.jpg";
+    EXPECT_EQ(Contents(m_library), expected);
+    EXPECT_EQ(Counts(report), (std::vector<int>{3, changing ? 1 : 2, 0, 0}));
+    // The first failure in listing order is the one reported.
+    const bool bFirst = report.fileName == "b.jpg";
+    if (bFirst || !changing) {
+        EXPECT_EQ(report.fileName, "b.jpg");
+        EXPECT_EQ(report.failure, CopyReport::Failure::System);
+        EXPECT_EQ(report.error, EACCES);
+    } else {
+        EXPECT_EQ(report.fileName, "c.jpg");
+        EXPECT_EQ(report.failure, CopyReport::Failure::FileChanged);
+    }
+    if (!changing)
+        GTEST_SKIP() << "the changing file needs a card of its own: " << g_noNamespaceReason;
+}
+
+TEST_F(CopyWorkerTest, TheCameraFolderMustLieOnTheCard)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> layout;  // after the picture is put into the camera folder
+        CopyReport::Failure failure;
+        int found;
+    };
+    const fs::path outside = m_root / "outside";
+    const std::vector<Case> cases = {
+        {"the card's own", [] {}, CopyReport::Failure::None, 1},
+        {"DCIM a link out of the card",
+         [&] {
+             fs::rename(m_volume / "DCIM", outside / "DCIM");
+             fs::create_symlink(outside / "DCIM", m_volume / "DCIM");
+         },
+         CopyReport::Failure::FolderOutside, 0},
+        {"100DSCIM a link out of the card",
+         [&] {
+             fs::rename(m_card, outside / "100DSCIM");
+             fs::create_symlink(outside / "100DSCIM", m_card);
+         },
+         CopyReport::Failure::FolderOutside, 0},
+        {"100DSCIM a link within the card",
+         [&] {
+             fs::rename(m_card, m_volume / "ELSEWHERE");
+             fs::create_symlink("../ELSEWHERE", m_card);
+         },
+         CopyReport::Failure::FolderOutside, 0},
+        {"DCIM a file", [&] {
+             fs::remove_all(m_volume / "DCIM");
+             WriteBytes(m_volume / "DCIM", "not a folder");
+         },
+         CopyReport::Failure::None, 0},
+    };
+    const auto freshCard = [&] {
+        if (m_cardMounted) {
+            Unmount(m_volume.string());
+            m_mounts.pop_back();
+            m_cardMounted = false;
+        }
+        fs::remove_all(m_volume);
+        fs::remove_all(outside);
+        fs::remove_all(m_library);
+        fs::create_directories(m_card);
+        fs::create_directories(outside);
+        fs::create_directories(m_library);
+        WriteBytes(m_card / "DSCI0001.JPG", "picture");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCard();
+        c.layout();
+
+        const CopyReport report = Run();
+
+        EXPECT_EQ(report.failure, c.failure);
+        EXPECT_EQ(report.found, c.found);
+        EXPECT_EQ(Contents(m_library).size(), static_cast<size_t>(c.found));
+    }
+    // Another file system mounted on the camera folder is not the card's.
+    freshCard();
+    if (!MountCard())
+        GTEST_SKIP() << "a mount on the camera folder needs a card of its own: "
+                     << g_noNamespaceReason;
+    std::string why;
+    ASSERT_TRUE(MountTmpfs(m_card.string(), 1024, why)) << why;
+    m_mounts.push_back(m_card.string());
+    WriteBytes(m_card / "DSCI0002.JPG", "from elsewhere");
 
     const CopyReport report = Run();
 
-    const std::map<std::string, std::string> expected = {
-        {"DSCI0002.JPG", "the old picture"}, {"DSCI0003.JPG", ReadBytes(m_card / "DSCI0003.JPG")}};
-    EXPECT_EQ(Contents(m_library), expected);
-    EXPECT_EQ(m_progress, Steps(3, 3));
-    EXPECT_EQ(Counts(report), (std::vector<int>{3, 1, 0, 0}));
+    EXPECT_EQ(report.failure, CopyReport::Failure::FolderOutside);
+    EXPECT_TRUE(Contents(m_library).empty());
+}
+
+TEST_F(CopyWorkerTest, FilesGetTheModeOfANewFileOfTheUser)
+{
+    WriteBytes(m_card / "open.jpg", "o");
+    WriteBytes(m_card / "private.jpg", "p");
+    ::chmod((m_card / "open.jpg").c_str(), 0777);
+    ::chmod((m_card / "private.jpg").c_str(), 0600);
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        SCOPED_TRACE(mask);
+        fs::remove_all(m_library);
+        fs::create_directories(m_library);
+        const mode_t saved = ::umask(mask);
+        Run();
+        ::umask(saved);
+        for (const char* name : {"open.jpg", "private.jpg"}) {
+            struct stat status {};
+            ASSERT_EQ(::stat((m_library / name).c_str(), &status), 0) << name;
+            EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask) << name;
+        }
+    }
 }
 
 }  // namespace
