@@ -283,15 +283,17 @@ private:
     void ReleaseImport();
     // A removable volume was mounted at root: its import starts half a second later.
     void OnVolumeArrived(const QString& root);
-    // Any volume was unmounted: the running import's bookkeeping ends.
+    // Any volume was unmounted: the running import's bookkeeping ends; the copy of that volume
+    // stops after its current file, or is dropped when it waits its turn.
     void OnVolumeRemoved(const QString& root);
     void StartCopy(const QString& cardFolder);
     void FinishCopy();
     // The window's part of the end of an import and of its file count.
     void OnCopyFinished();
     void OnCopyProgress(int done, int total);
-    // A copy thread ended: what it did goes to status pane 3.
-    void OnCopyWorkerEnded(const CopyReport& report);
+    // A copy thread ended: what it did goes to status pane 3 (with a message when a file was
+    // missed), and the tree is rebuilt unless the end of the import did it already.
+    void OnCopyWorkerEnded(const CopyReport& report, bool importEnded);
     // playback: the clip player.
     void OnPlay();
     void OnPause();

@@ -1,6 +1,7 @@
 // The main window's part of the camera card import: a newly mounted removable volume starts an
-// import of its camera folder half a second later; the end of the import, or the removal of any
-// volume, gives the commands back and rescans the library.
+// import of its camera folder half a second later (cards are copied one after the other); the
+// end of the import, or the removal of any volume, gives the commands back and rescans the
+// library, and the end of each copy says what it did.
 #include "app/cmaindlg.h"
 
 #include "app/cstatusbar.h"
@@ -123,8 +124,10 @@ void CMainDlg::OnVolumeArrived(const QString& root)
     });
 }
 
-void CMainDlg::OnVolumeRemoved(const QString& /*root*/)
+void CMainDlg::OnVolumeRemoved(const QString& root)
 {
+    if (m_import != nullptr)
+        m_import->StopCopy(CameraFolder(root));
     FinishCopy();
 }
 
@@ -159,8 +162,10 @@ void CMainDlg::OnCopyProgress(int done, int total)
     m_statusBar->SetText(kImportPane, CCardImport::ProgressText(done, total, of));
 }
 
-void CMainDlg::OnCopyWorkerEnded(const CopyReport& report)
+void CMainDlg::OnCopyWorkerEnded(const CopyReport& report, bool importEnded)
 {
+    if (!importEnded && m_library != nullptr)
+        m_library->ScanLibrary();
     const QStringList lines = ImportReportLines(report);
     if (m_statusBar != nullptr)
         m_statusBar->SetText(kImportPane, lines.join(QStringLiteral("; ")));

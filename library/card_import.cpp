@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPointer>
 
+#include <algorithm>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -65,8 +66,8 @@ CCardImport::~CCardImport()
         const std::lock_guard lock(m_channel->mutex);
         m_channel->receiver = nullptr;
     }
-    for (auto& [import, stop] : m_stopFlags)
-        stop->store(true);
+    if (m_stop != nullptr)
+        m_stop->store(true);
 }
 
 void CCardImport::SetLibraryFolder(const QString& folder)
@@ -85,28 +86,51 @@ void CCardImport::StartCopy(const QString& cardFolder)
     m_cardFolder = cardFolder;
     m_folderImport = import;
     FinishCopy();
-    auto stop = std::make_shared<std::atomic<bool>>(false);
     m_running.store(import);
+    const Job job{import, cardFolder};
+    if (m_worker.import == 0) {
+        StartWorker(job);
+        return;
+    }
+    const bool waiting = std::any_of(m_waiting.begin(), m_waiting.end(),
+                                     [&](const Job& other) { return other.folder == cardFolder; });
+    if (!waiting)
+        m_waiting.push_back(job);
+}
+
+void CCardImport::StartWorker(const Job& job)
+{
+    m_worker = job;
+    m_stop = std::make_shared<std::atomic<bool>>(false);
     try {
-        std::thread([channel = m_channel, stop, card = cardFolder, library = m_libraryFolder,
-                     pause = m_pause, import] {
+        std::thread([channel = m_channel, stop = m_stop, card = job.folder,
+                     library = m_libraryFolder, pause = m_pause, import = job.import] {
             auto* ended = new ImportEvent(ImportEvent::Kind::Ended, import);
             try {
-                ended->report = CopyWorker(card, library, *stop,
-                           [&](int done, int total) {
-                               Post(channel, new ImportEvent(ImportEvent::Kind::Progress,
-                                                             import, done, total));
-                           },
-                           pause);
+                ended->report = CopyWorker(
+                    card, library, *stop,
+                    [&](int done, int total) {
+                        Post(channel,
+                             new ImportEvent(ImportEvent::Kind::Progress, import, done, total));
+                    },
+                    pause);
             } catch (...) {
                 // Out of memory while listing a huge folder: the import ends with what it has.
             }
             Post(channel, ended);
         }).detach();
-        m_stopFlags.emplace(import, std::move(stop));
     } catch (const std::system_error&) {
-        Post(m_channel, new ImportEvent(ImportEvent::Kind::Ended, import));
+        Post(m_channel, new ImportEvent(ImportEvent::Kind::Ended, job.import));
     }
+}
+
+void CCardImport::StartNextWorker()
+{
+    if (m_worker.import != 0 || m_waiting.empty())
+        return;
+    const Job next = m_waiting.front();
+    m_waiting.pop_front();
+    StartWorker(next);
 }
 
 void CCardImport::FinishCopy()
@@ -114,6 +138,21 @@ void CCardImport::FinishCopy()
     if (m_running.exchange(0) == 0)
         return;
     emit copyFinished();
+}
+
+void CCardImport::StopCopy(const QString& cardFolder)
+{
+    if (m_worker.import != 0 && m_worker.folder == cardFolder && m_stop != nullptr)
+        m_stop->store(true);
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        if (it->folder != cardFolder) {
+            ++it;
+            continue;
+        }
+        if (it->import == m_folderImport)
+            m_cardFolder.clear();
+        it = m_waiting.erase(it);
+    }
 }
 
 QString CCardImport::ProgressText(int done, int total, const QString& of)
@@ -128,7 +167,7 @@ bool CCardImport::event(QEvent* event)
         return QObject::event(event);
     const auto* importEvent = static_cast<ImportEvent*>(event);
     if (importEvent->kind == ImportEvent::Kind::Progress) {
-        if (importEvent->import == m_running.load())
+        if (importEvent->import == m_worker.import && m_running.load() != 0)
             emit copyProgress(importEvent->done, importEvent->total);
     } else {
         WorkerEnded(importEvent->import, importEvent->report);
@@ -138,14 +177,20 @@ bool CCardImport::event(QEvent* event)
 
 void CCardImport::WorkerEnded(uint64_t import, const CopyReport& report)
 {
-    m_stopFlags.erase(import);
+    if (import != m_worker.import)
+        return;
+    m_worker = Job();
+    m_stop.reset();
     if (m_folderImport == import)
         m_cardFolder.clear();
-    uint64_t expected = import;
+    // The bookkeeping ends with the last card's copy.
+    const bool importEnded = m_waiting.empty() && m_running.exchange(0) != 0;
     // A receiver may delete this object (closing the window at the end of an import).
     const QPointer guard(this);
-    if (m_running.compare_exchange_strong(expected, 0))
+    if (importEnded)
         emit copyFinished();
     if (!guard.isNull())
-        emit workerEnded(report);
+        emit workerEnded(report, importEnded);
+    if (!guard.isNull())
+        StartNextWorker();
 }

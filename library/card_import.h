@@ -12,7 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <memory>
 
 struct ImportChannel;
@@ -21,8 +21,8 @@ class CCardImport : public QObject {
     Q_OBJECT
 public:
     explicit CCardImport(QObject* parent = nullptr);
-    // Tells every worker still running to stop after its current file and waits for none;
-    // nothing a worker sends afterwards reaches anyone.
+    // Tells the running worker to stop after its current file and waits for none; the imports
+    // waiting their turn are dropped; nothing a worker sends afterwards reaches anyone.
     ~CCardImport() override;
 
     // The library picture folder every later import copies into.
@@ -30,20 +30,27 @@ public:
     // The pause of the workers after each file (20 ms unless changed).
     void SetPauseAfterFile(std::chrono::milliseconds pause);
 
-    // User-interface thread. Ends the bookkeeping of a running import (FinishCopy), then starts
-    // a worker that copies cardFolder's files into the library folder with its own copy of
-    // both folders; an older worker goes on until its folder is done. When no thread can be
-    // started, the import ends as one that found no files.
+    // User-interface thread. Ends the bookkeeping of a running import (FinishCopy) and begins
+    // the one of cardFolder's import. One card is copied at a time: its worker starts at once
+    // when no worker runs, otherwise when the running one and those before it have ended
+    // (a folder waiting already is not queued twice). When no thread can be started, the
+    // import ends as one that found no files.
     void StartCopy(const QString& cardFolder);
 
     // User-interface thread. When an import is running, marks it ended and emits copyFinished,
-    // once per import: the first of this call, a removal or the end of its worker wins.
+    // once per import: the first of this call, a newer import or the end of its worker wins.
     void FinishCopy();
+
+    // User-interface thread. The volume of cardFolder is gone: its worker stops after its
+    // current file (removing its temporary), and an import of it that waits is dropped.
+    void StopCopy(const QString& cardFolder);
 
     // True from StartCopy until the import's bookkeeping ends.
     bool IsCopying() const { return m_running.load() != 0; }
-    // The folder of the newest import while its worker runs; empty otherwise.
+    // The folder of the newest import until its worker ends (or it is dropped); empty otherwise.
     QString CardFolder() const { return m_cardFolder; }
+    // The folder whose worker runs now; empty when none runs.
+    QString CopyingFolder() const { return m_worker.folder; }
 
     // "n of m": files handled so far and files found, with the looked-up word for "of".
     static QString ProgressText(int done, int total, const QString& of);
@@ -52,25 +59,37 @@ signals:
     // The import's bookkeeping ended: the window posts the end notice to the view, enables
     // the commands and scans the library.
     void copyFinished();
-    // The running import's worker handled done of total files.
+    // The running worker handled done of total files (while an import's bookkeeping runs).
     void copyProgress(int done, int total);
-    // A worker (of the running import or an older one) has ended; report tells what it did.
-    void workerEnded(const CopyReport& report);
+    // A worker has ended; report tells what it did. importEnded: this end also ended the
+    // bookkeeping (copyFinished came just before, and its library scan with it); otherwise
+    // the window scans the library itself, so every end of a copy thread rebuilds the tree
+    // once.
+    void workerEnded(const CopyReport& report, bool importEnded);
 
 protected:
     bool event(QEvent* event) override;
 
 private:
+    struct Job {
+        uint64_t import = 0;
+        QString folder;
+    };
+    void StartWorker(const Job& job);
+    void StartNextWorker();
     void WorkerEnded(uint64_t import, const CopyReport& report);
 
-    // The running import's number; 0 when none runs. Cleared by one atomic exchange so that a
-    // removal, a newer import and the end of the worker never end an import twice.
+    // The newest import whose bookkeeping runs; 0 when none. Cleared by one atomic exchange so
+    // that a removal, a newer import and the end of the worker never end an import twice.
     std::atomic<uint64_t> m_running{0};
     uint64_t m_lastImport = 0;
-    uint64_t m_folderImport = 0;  // the import whose worker m_cardFolder belongs to
+    uint64_t m_folderImport = 0;  // the import m_cardFolder belongs to
     QString m_cardFolder;
     QString m_libraryFolder;
     std::chrono::milliseconds m_pause;
     std::shared_ptr<ImportChannel> m_channel;
-    std::map<uint64_t, std::shared_ptr<std::atomic<bool>>> m_stopFlags;
+    // The running worker (import 0: none) with its stop flag, and the imports waiting.
+    Job m_worker;
+    std::shared_ptr<std::atomic<bool>> m_stop;
+    std::deque<Job> m_waiting;
 };

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,8 @@ constexpr int kMaxNames = 1000;
 // A temporary of another process that is older than this is left over even when a process of
 // its number runs (numbers are reused).
 constexpr time_t kLeftoverAgeSeconds = 3600;
+// The longest sleep of the pause after a file before the stop flag is looked at again.
+constexpr std::chrono::milliseconds kPauseSlice{5};
 
 class FileDescriptor {
 public:
@@ -480,8 +483,13 @@ CopyReport CopyWorker(const QString& cardFolder, const QString& libraryFolder,
         }
         owed += pause;
         if (owed > owed.zero()) {
+            // In slices, so that a stop does not wait for the pause.
             const auto start = std::chrono::steady_clock::now();
-            std::this_thread::sleep_for(owed);
+            const auto end = start + owed;
+            for (auto now = start; now < end && !stop.load();
+                 now = std::chrono::steady_clock::now())
+                std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                    end - now, kPauseSlice));
             owed -= std::chrono::steady_clock::now() - start;
         }
     }

@@ -52,7 +52,7 @@ Q_DECLARE_METATYPE(CopyReport)
 // Temporaries left by a killed import are removed first (RemoveImportLeftovers). The library
 // folder is made again (with its parents) when it is missing before a file. Waits pause after
 // each file (on average: a pause that overran shortens the next one); stops after the current
-// file once stop is set. progress is called on this thread with (0, total) after listing the
+// file once stop is set, also during the pause. progress is called on this thread with (0, total) after listing the
 // folder and after each file. An empty folder text copies nothing.
 CopyReport CopyWorker(const QString& cardFolder, const QString& libraryFolder,
                       const std::atomic<bool>& stop, const CopyProgress& progress = {},

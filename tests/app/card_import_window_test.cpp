@@ -209,12 +209,13 @@ private slots:
         QCOMPARE(Children(tree->topLevelItem(1)), QStringList{"MOVI0004.AVI"});
     }
 
-    void pullingTheCardGivesTheCommandsBackAtOnce()
+    void pullingTheCardStopsTheCopyAndGivesTheCommandsBackAtOnce()
     {
-        const QString card = MakeVolume("CARD", Numbered("P", 25, ".JPG"));
+        const QString card = MakeVolume("CARD", Numbered("P", 60, ".JPG"));
         WatchedDlg dlg(m_table, m_temp.filePath("sys"));
         QVERIFY(dlg.OnInitDialog());
-        EmptyLibrary(dlg.LibraryFolder());
+        const QString library = dlg.LibraryFolder();
+        EmptyLibrary(library);
         QSignalSpy finished(dlg.Import(), &CCardImport::copyFinished);
         QSignalSpy ended(dlg.Import(), &CCardImport::workerEnded);
         bool enabledAfterRemoval = false;
@@ -228,11 +229,20 @@ private slots:
         m_table->Set({Mount("/dev/sda1", "/"), Mount("/dev/sdx1", card)});
         QVERIFY(ended.wait(20000));
 
-        // The removal ended the import; the worker went on with the files it could read.
+        // The removal ended the import at once and stopped the worker after its file; the
+        // worker's end rebuilt the tree from what arrived, whole and without hidden files.
         QVERIFY(enabledAfterRemoval);
         QCOMPARE(finished.count(), 1);
+        QVERIFY(!ended.first().at(1).toBool());
         QTRY_COMPARE(g_copying, 0);
-        QCOMPARE(Names(dlg.LibraryFolder()), Numbered("P", 25, ".JPG"));
+        const QStringList names = Names(library);
+        QVERIFY(!names.isEmpty() && names.size() < 60);
+        for (const QString& name : names)
+            QCOMPARE(ReadFile(library + '/' + name), ReadFile(card + "/DCIM/100DSCIM/" + name));
+        auto* tree = qobject_cast<QTreeWidget*>(dlg.Control(IDC_TREE));
+        QCOMPARE(Children(tree->topLevelItem(0)), names);
+        QCOMPARE(dlg.StatusBar()->Text(3),
+                 QStringLiteral("Copied %1 of 60").arg(names.size()));
     }
 
     void twoCardsInOneChangeAreTakenOneAfterTheOther()
@@ -244,19 +254,66 @@ private slots:
         EmptyLibrary(dlg.LibraryFolder());
         QSignalSpy finished(dlg.Import(), &CCardImport::copyFinished);
         QSignalSpy ended(dlg.Import(), &CCardImport::workerEnded);
+        QStringList pane3;
+        connect(dlg.Import(), &CCardImport::copyProgress, this,
+                [&] { pane3 << dlg.StatusBar()->Text(3); });
 
         m_table->Set({Mount("/dev/sda1", "/"), Mount("/dev/sdx1", first),
                       Mount("/dev/sdy1", second)});
         while (ended.count() < 2)
             QVERIFY(ended.wait(20000));
 
-        // The second import ended the first one's bookkeeping; its own end gave the commands
-        // back once; no file of either card is lost.
+        // The second card waited for the first: the counts never interleave. The second
+        // import ended the first one's bookkeeping; its own end gave the commands back once;
+        // no file of either card is lost.
+        QStringList counts;
+        for (int done = 0; done <= 10; ++done)
+            counts << QStringLiteral("%1 of 10").arg(done);
+        for (int done = 0; done <= 3; ++done)
+            counts << QStringLiteral("%1 of 3").arg(done);
+        QCOMPARE(pane3, counts);
         QCOMPARE(finished.count(), 2);
         QTRY_COMPARE(g_copying, 0);
         QVERIFY(dlg.ToolBar()->Action(ID_FILE_LOAD)->isEnabled());
         QCOMPARE(Names(dlg.LibraryFolder()),
                  Numbered("A", 10, ".JPG") + Numbered("B", 3, ".JPG"));
+        QCOMPARE(dlg.StatusBar()->Text(3), QStringLiteral("Copied 3 of 3"));
+    }
+
+    void aCardMountedDuringACopyWaitsItsTurn()
+    {
+        // The first card takes about two seconds (20 ms after each file); the second arrives
+        // after its second file and starts half a second later.
+        const QString first = MakeVolume("EARLY", Numbered("A", 100, ".JPG"));
+        const QString second = MakeVolume("LATE", Numbered("B", 2, ".JPG"));
+        WatchedDlg dlg(m_table, m_temp.filePath("sys"));
+        QVERIFY(dlg.OnInitDialog());
+        EmptyLibrary(dlg.LibraryFolder());
+        QSignalSpy ended(dlg.Import(), &CCardImport::workerEnded);
+        QStringList copying;
+        connect(dlg.Import(), &CCardImport::copyProgress, this, [&](int done, int total) {
+            if (done == total || done == 0)
+                copying << dlg.Import()->CopyingFolder();
+            if (done == 2 && total == 100)
+                m_table->Set({Mount("/dev/sda1", "/"), Mount("/dev/sdx1", first),
+                              Mount("/dev/sdy1", second)});
+        });
+        // The second import begins while the first card is being copied.
+        QStringList atSecondStart;
+        connect(dlg.Import(), &CCardImport::copyFinished, this, [&] {
+            atSecondStart << dlg.Import()->CopyingFolder() << dlg.Import()->CardFolder();
+        });
+
+        m_table->Set({Mount("/dev/sda1", "/"), Mount("/dev/sdx1", first)});
+        while (ended.count() < 2)
+            QVERIFY(ended.wait(20000));
+
+        const QString firstCamera = first + "/DCIM/100DSCIM";
+        const QString secondCamera = second + "/DCIM/100DSCIM";
+        QCOMPARE(atSecondStart.mid(0, 2), (QStringList{firstCamera, secondCamera}));
+        QCOMPARE(copying, (QStringList{firstCamera, firstCamera, secondCamera, secondCamera}));
+        QCOMPARE(Names(dlg.LibraryFolder()),
+                 Numbered("A", 100, ".JPG") + Numbered("B", 2, ".JPG"));
     }
 
     void aCopyThatMissesFilesSaysWhyInAMessageAndPane3_data()

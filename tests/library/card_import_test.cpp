@@ -2,6 +2,9 @@
 // whatever ends it first; overlapping imports lose no file.
 #include "library/card_import.h"
 
+#include "tests/support/loop_volume.h"
+#include "tests/support/mount_namespace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -10,9 +13,14 @@
 #include <QTest>
 #include <QThread>
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 namespace {
+
+bool g_inOwnMountNamespace = false;
+std::string g_noNamespaceReason;
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -84,6 +92,7 @@ private slots:
         QCOMPARE(ReadFile(m_library + "/DSCI1.JPG"), QByteArray("DSCI1").repeated(1000));
         QCOMPARE(ended.count(), 1);
         const auto report = ended.first().first().value<CopyReport>();
+        QVERIFY(ended.first().at(1).toBool());
         QCOMPARE(report.found, 3);
         QCOMPARE(report.copied, 3);
         QCOMPARE(progress.count(), 4);
@@ -116,7 +125,7 @@ private slots:
         QCOMPARE(Names(m_library).size(), 5);
     }
 
-    void aSecondCardDuringAnImportLosesNoFile()
+    void aSecondCardWaitsItsTurnAndLosesNoFile()
     {
         const QString first = MakeCard(QStringLiteral("first"), QStringLiteral("A"), 12);
         const QString second = MakeCard(QStringLiteral("second"), QStringLiteral("B"), 3);
@@ -127,21 +136,31 @@ private slots:
         import.SetLibraryFolder(m_library);
         QSignalSpy finished(&import, &CCardImport::copyFinished);
         QSignalSpy ended(&import, &CCardImport::workerEnded);
+        QList<int> totals;
+        connect(&import, &CCardImport::copyProgress, this,
+                [&](int, int total) { totals << total; });
 
         import.StartCopy(first);
         import.StartCopy(second);
-        // The first import's bookkeeping ends when the second starts; its worker goes on.
+        // The first import's bookkeeping ends when the second starts; its worker goes on, and
+        // the second card waits for it.
         QCOMPARE(finished.count(), 1);
         QVERIFY(import.IsCopying());
         QCOMPARE(import.CardFolder(), second);
+        QCOMPARE(import.CopyingFolder(), first);
         while (ended.count() < 2)
             QVERIFY(ended.wait(10000));
 
-        // The second import ended once; the first worker's end touched nothing.
+        // One card after the other; the second import ended once.
+        QCOMPARE(totals, QList<int>(14, 13) + QList<int>(5, 4));
+        QCOMPARE(ended.at(0).at(0).value<CopyReport>().copied, 13);
+        QVERIFY(!ended.at(0).at(1).toBool());
+        QCOMPARE(ended.at(1).at(0).value<CopyReport>().renamed, 1);
+        QVERIFY(ended.at(1).at(1).toBool());
         QCOMPARE(finished.count(), 2);
         QVERIFY(!import.IsCopying());
         QVERIFY(import.CardFolder().isEmpty());
-        // The same name on both cards: both pictures are kept, one under a new name.
+        QVERIFY(import.CopyingFolder().isEmpty());
         const QStringList names = Names(m_library);
         QCOMPARE(names.size(), 17);
         for (const QString& name : names) {
@@ -150,10 +169,61 @@ private slots:
             const QString card = name.startsWith('A') ? first : second;
             QCOMPARE(ReadFile(m_library + '/' + name), ReadFile(card + '/' + name));
         }
-        const QSet<QByteArray> same = {ReadFile(m_library + "/SAME.JPG"),
-                                       ReadFile(m_library + "/2-SAME.JPG")};
-        QCOMPARE(same, (QSet<QByteArray>{ReadFile(first + "/SAME.JPG"),
-                                         ReadFile(second + "/SAME.JPG")}));
+        // Both pictures of the same name are kept, the later one under a new name.
+        QCOMPARE(ReadFile(m_library + "/SAME.JPG"), ReadFile(first + "/SAME.JPG"));
+        QCOMPARE(ReadFile(m_library + "/2-SAME.JPG"), ReadFile(second + "/SAME.JPG"));
+    }
+
+    void anUnmountedCardStopsItsCopyAndAWaitingOneIsDropped()
+    {
+        const QString first = MakeCard(QStringLiteral("first"), QStringLiteral("A"), 40);
+        const QString second = MakeCard(QStringLiteral("second"), QStringLiteral("B"), 3);
+        const QString volume = m_temp->filePath(QStringLiteral("first"));
+        // A real card where the machine allows it, unmounted lazily (umount -l): its files can
+        // still be read, so only the stop ends the copy.
+        bool mounted = false;
+        if (g_inOwnMountNamespace) {
+            std::string why;
+            mounted = MountFolderAsVolume(QFile::encodeName(volume).toStdString(),
+                                          QFile::encodeName(m_temp->filePath("first.img"))
+                                              .toStdString(),
+                                          why);
+            QVERIFY2(mounted, why.c_str());
+        }
+        CCardImport import;
+        import.SetLibraryFolder(m_library);
+        // A pause that only the stop ends: the worker is in it when the card goes.
+        import.SetPauseAfterFile(std::chrono::hours(1));
+        QSignalSpy finished(&import, &CCardImport::copyFinished);
+        QSignalSpy ended(&import, &CCardImport::workerEnded);
+        connect(&import, &CCardImport::copyProgress, this, [&](int done) {
+            if (done != 1)
+                return;
+            if (mounted)
+                QVERIFY(Unmount(QFile::encodeName(volume).toStdString()));
+            import.StopCopy(first);
+            import.StopCopy(second);
+        });
+
+        import.StartCopy(first);
+        import.StartCopy(second);
+        QVERIFY(ended.wait(10000));
+
+        const auto report = ended.first().first().value<CopyReport>();
+        QVERIFY(report.stopped);
+        QCOMPARE(report.copied, 1);
+        // The second card's import was dropped: no worker runs or waits, and the import ended.
+        QVERIFY(ended.first().at(1).toBool());
+        QCOMPARE(finished.count(), 2);
+        QVERIFY(!import.IsCopying());
+        QVERIFY(import.CopyingFolder().isEmpty());
+        // What arrived is whole; no hidden temporary is left.
+        const QStringList names = Names(m_library);
+        QCOMPARE(names.size(), report.copied);
+        for (const QString& name : names)
+            QCOMPARE(ReadFile(m_library + '/' + name), name.chopped(4).toUtf8().repeated(1000));
+        if (!mounted)
+            QSKIP(("the copy ran from a folder, not a card: " + g_noNamespaceReason).c_str());
     }
 
     void deletedDuringAnImportItNeitherWaitsNorCrashes()
@@ -193,5 +263,12 @@ private:
     QString m_library;
 };
 
-QTEST_GUILESS_MAIN(CardImportTest)
+int main(int argc, char** argv)
+{
+    // Before any thread: the test's cards stay invisible to the machine.
+    g_inOwnMountNamespace = EnterPrivateMountNamespace(g_noNamespaceReason);
+    QCoreApplication app(argc, argv);
+    CardImportTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "card_import_test.moc"
