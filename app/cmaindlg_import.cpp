@@ -13,6 +13,7 @@
 #include "library/ui/clibrarytree.h"
 #include "library/volume_watcher.h"
 #include "measure/ui/cimageview.h"
+#include "platform/file_name.h"
 #include "platform/posted_message.h"
 #include "resources/ids.h"
 #include "settings/text_lookup.h"
@@ -38,7 +39,7 @@ QString ImportText(const char* key, const char* english)
 QString FailureText(const CopyReport& report)
 {
     const QString name = report.fileName.isEmpty() ? QStringLiteral("DCIM/100DSCIM")
-                                                   : QString::fromUtf8(report.fileName);
+                                                   : DisplayFileName(FileNameText(report.fileName));
     switch (report.failure) {
     case CopyReport::Failure::None:
         return {};

@@ -1,12 +1,15 @@
 #include "app/status_pane_text.h"
 
+#include "platform/file_name.h"
+
 #include <cstdio>
 
 StatusPaneTexts ComputeStatusPaneTexts(const QString& currentPath, const QString& sizeText,
                                        double zoom)
 {
     StatusPaneTexts texts;
-    const QString fileName = currentPath.mid(currentPath.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString fileName =
+        DisplayFileName(currentPath.mid(currentPath.lastIndexOf(QLatin1Char('/')) + 1));
     const QString type = fileName.right(3);
     // A BMP reaches the view only from the command line; it is described as a JPG is.
     if (type.compare(QLatin1String("JPG"), Qt::CaseInsensitive) == 0

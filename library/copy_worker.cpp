@@ -1,9 +1,9 @@
 #include "library/copy_worker.h"
 
 #include "library/library_folders.h"
+#include "platform/file_name.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -399,7 +399,7 @@ QByteArray ClashName(const QByteArray& name, int k)
 int RemoveImportLeftovers(const QString& folder)
 {
     const int folderFd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::open(FileNameBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return 0;
     DIR* dir = ::fdopendir(folderFd);
@@ -432,11 +432,11 @@ CopyReport CopyWorker(const QString& cardFolder, const QString& libraryFolder,
     CopyReport report;
     if (cardFolder.isEmpty() || libraryFolder.isEmpty())
         return report;
-    const QByteArray dest = QFile::encodeName(libraryFolder);
+    const QByteArray dest = FileNameBytes(libraryFolder);
     if (!IsDirectory(libraryFolder))
         CreateDirectories(libraryFolder);
     RemoveImportLeftovers(libraryFolder);
-    const FileDescriptor folder = OpenCameraFolder(QFile::encodeName(cardFolder), report);
+    const FileDescriptor folder = OpenCameraFolder(FileNameBytes(cardFolder), report);
     std::vector<QByteArray> names;
     if (folder.IsOpen())
         names = ListPlainFiles(folder.Get(), report);

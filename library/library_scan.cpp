@@ -1,6 +1,7 @@
 #include "library/library_scan.h"
 
-#include <QFile>
+#include "platform/file_name.h"
+
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -40,17 +41,6 @@ bool IsRegularFile(int folderFd, const dirent* entry)
     return fstatat(folderFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
 }
 
-// The name as text, or a null string when its bytes are not valid UTF-8 (they would not
-// encode back to the same bytes).
-QString DecodeName(const char* bytes)
-{
-    const QByteArray raw = QByteArray::fromRawData(bytes, static_cast<qsizetype>(std::strlen(bytes)));
-    QString name = QFile::decodeName(raw);
-    if (QFile::encodeName(name) != raw)
-        return {};
-    return name;
-}
-
 }  // namespace
 
 bool IsPictureName(const QString& name)
@@ -68,7 +58,7 @@ LibraryListing ScanLibrary(const QString& folder)
     LibraryListing listing;
     if (folder.isEmpty())
         return listing;
-    const int fd = ::open(QFile::encodeName(folder).constData(),
+    const int fd = ::open(FileNameBytes(folder).constData(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return listing;
@@ -91,9 +81,7 @@ LibraryListing ScanLibrary(const QString& folder)
             continue;
         if (!IsRegularFile(fd, entry))
             continue;
-        QString name = DecodeName(bytes);
-        if (name.isNull())
-            continue;
+        QString name = FileNameText(QByteArray(bytes, static_cast<qsizetype>(length)));
         (jpg ? listing.pictureNames : listing.clipNames).append(std::move(name));
     }
     ::closedir(dir);

@@ -20,8 +20,8 @@ struct LibraryListing {
 
 // Lists one level of folder: every regular file (symbolic links followed) whose name is a
 // picture or a clip name. Folders, other files, and files that are not regular (pipes,
-// sockets, devices, dangling links) are left out, as is every name that is not valid UTF-8:
-// such a name has no text that opens the same file again, so it is skipped rather than shown
-// under a text that names another file or none. A folder that is missing, unreadable or a
-// file gives an empty listing.
+// sockets, devices, dangling links) are left out. A name that is not valid UTF-8 is listed
+// by its FileNameText (platform/file_name.h), which opens the same file again and is shown
+// with replacement characters. A folder that is missing, unreadable or a file gives an empty
+// listing.
 LibraryListing ScanLibrary(const QString& folder);

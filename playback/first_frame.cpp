@@ -1,5 +1,6 @@
 #include "playback/first_frame.h"
 
+#include "platform/file_name.h"
 #include "playback/frame_convert.h"
 #include "playback/frame_dib.h"
 #include "playback/gst_setup.h"
@@ -7,7 +8,6 @@
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
-#include <QFile>
 
 #include <algorithm>
 #include <chrono>
@@ -298,7 +298,7 @@ int ReadFirstFrame(const QString& path, std::vector<uint8_t>& frameDib)
         return 1;
     if (path.isEmpty())
         return 1;
-    const QByteArray fileName = QFile::encodeName(path);
+    const QByteArray fileName = FileNameBytes(path);
     Reader reader;
     reader.pipeline = gst_pipeline_new("first-frame");
     if (reader.pipeline == nullptr)

@@ -1,6 +1,7 @@
 #include "playback/gst_setup.h"
 
-#include <QFile>
+#include "platform/file_name.h"
+
 #include <QFileInfo>
 
 #include <mutex>
@@ -22,7 +23,7 @@ QByteArray FileUri(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const QByteArray name = FileNameBytes(QFileInfo(path).absoluteFilePath());
     GError* error = nullptr;
     gchar* uri = gst_filename_to_uri(name.constData(), &error);
     if (error != nullptr)

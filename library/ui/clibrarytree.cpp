@@ -1,5 +1,7 @@
 #include "library/ui/clibrarytree.h"
 
+#include "platform/file_name.h"
+
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QScrollBar>
@@ -24,6 +26,10 @@ bool LabelLess(const QString& a, const QString& b)
     return folded != 0 ? folded < 0 : a < b;
 }
 
+// The role of a file item's name as listed: the text that opens the file, which differs from
+// the label for a name that is not valid UTF-8.
+constexpr int kNameRole = Qt::UserRole;
+
 QTreeWidgetItem* NewItem(const QString& label, const QIcon& icon)
 {
     auto* item = new QTreeWidgetItem(QStringList{label});
@@ -31,13 +37,31 @@ QTreeWidgetItem* NewItem(const QString& label, const QIcon& icon)
     return item;
 }
 
+// The name an item stands for: its kept name, or its label.
+QString ItemName(const QTreeWidgetItem* item)
+{
+    const QVariant name = item->data(0, kNameRole);
+    return name.isValid() ? name.toString() : item->text(0);
+}
+
+QTreeWidgetItem* NewFileItem(const QString& name, const QIcon& icon)
+{
+    const QString label = DisplayFileName(name);
+    QTreeWidgetItem* item = NewItem(label, icon);
+    if (label != name)
+        item->setData(0, kNameRole, name);
+    return item;
+}
+
 void AddSortedChildren(QTreeWidgetItem* root, QStringList names, const QIcon& icon)
 {
-    std::sort(names.begin(), names.end(), LabelLess);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return LabelLess(DisplayFileName(a), DisplayFileName(b));
+    });
     QList<QTreeWidgetItem*> children;
     children.reserve(names.size());
     for (const QString& name : names)
-        children.append(NewItem(name, icon));
+        children.append(NewFileItem(name, icon));
     root->addChildren(children);
     root->setExpanded(true);
 }
@@ -112,7 +136,7 @@ void CLibraryTree::Rescan()
                          ? m_tree->indexOfTopLevelItem(current)
                          : m_tree->indexOfTopLevelItem(current->parent());
     const bool isRoot = current != nullptr && current->parent() == nullptr;
-    const QString label = current != nullptr ? current->text(0) : QString();
+    const QString label = current != nullptr ? ItemName(current) : QString();
     const int scroll = m_tree->verticalScrollBar()->value();
     {
         // The same line selected again is no new selection; a line that went leaves none.
@@ -123,7 +147,7 @@ void CLibraryTree::Rescan()
             if (isRoot)
                 again = parent;
             for (int i = 0; !isRoot && i < parent->childCount(); ++i) {
-                if (parent->child(i)->text(0) == label)
+                if (ItemName(parent->child(i)) == label)
                     again = parent->child(i);
             }
         }
@@ -156,7 +180,9 @@ QTreeWidgetItem* CLibraryTree::Root(int index) const
 QString CLibraryTree::SelectedLabel() const
 {
     const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text(0);
+    if (selected.isEmpty())
+        return {};
+    return ItemName(selected.first());
 }
 
 QString CLibraryTree::PathOf(const QString& label) const

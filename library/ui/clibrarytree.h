@@ -1,6 +1,7 @@
 // The library tree (control 1000): two root items, "Image" with the library's pictures and
-// "Video" with its clips, each child labelled with its file name. The items carry no data of
-// their own: every action builds the path from the library folder and the item's label.
+// "Video" with its clips, each child labelled with its file name. Every action builds the path
+// from the library folder and the item's name: its label, or, for a name that is not valid
+// UTF-8 (shown with replacement characters), the name as listed, kept with the item.
 #pragma once
 
 #include "library/library_scan.h"
@@ -66,7 +67,7 @@ signals:
     void listingChanged();
 
 private:
-    // Label of the selected item, empty when none is selected.
+    // The name of the selected item (its label or its kept name), empty when none is selected.
     QString SelectedLabel() const;
     QString PathOf(const QString& label) const;
     // Watches the folder (again, when it was made anew).

@@ -2,13 +2,14 @@
 
 #include "image/picture.h"
 #include "image/picture_qt.h"
+#include "platform/file_name.h"
 #include "settings/text_lookup.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
+
+#include <sys/stat.h>
 
 CThumbnailBox::CThumbnailBox(QWidget* parent) : QFrame(parent)
 {
@@ -24,9 +25,11 @@ bool CThumbnailBox::ShowPicture(const QString& path)
     m_pPreview.reset();
     // Only a regular file is read: a pipe or a device under a picture's name would block the
     // window or never end.
-    if (!QFileInfo(path).isFile())
+    const QByteArray name = FileNameBytes(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return Show(std::make_unique<CPicture>());
-    return Show(std::make_unique<CPicture>(QFile::encodeName(path).constData(), PICTURE_TYPE_JPG));
+    return Show(std::make_unique<CPicture>(name.constData(), PICTURE_TYPE_JPG));
 }
 
 bool CThumbnailBox::ShowFrame(const uint8_t* dib, uint32_t size)

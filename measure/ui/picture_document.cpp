@@ -3,8 +3,8 @@
 #include "image/picture_commands.h"
 #include "image/picture_qt.h"
 #include "image/vector_loops.h"
+#include "platform/file_name.h"
 
-#include <QFile>
 
 #include <cstring>
 
@@ -16,7 +16,7 @@ CPictureDocument::~CPictureDocument() = default;
 bool CPictureDocument::Load(const QString& path)
 {
     Clear();
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileNameBytes(path);
     const uint32_t type = PictureTypeFromName(std::string_view(name.constData(), size_t(name.size())));
     if (type == PICTURE_TYPE_UNKNOWN)
         return false;

@@ -10,6 +10,8 @@
 #include "library/card_import.h"
 #include "library/ui/cmessagedlg.h"
 #include "library/volume_watcher.h"
+#include "library/ui/cthumbnailbox.h"
+#include "platform/file_name.h"
 #include "resources/ids.h"
 #include "resources/lensora_resources.h"
 #include "settings/settings_store.h"
@@ -32,8 +34,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+
+#include <cstdio>
 
 namespace {
 
@@ -140,11 +145,14 @@ private slots:
         return names;
     }
 
+    // Byte-wise: Qt cannot name a file whose name is not UTF-8.
     static void EmptyLibrary(const QString& folder)
     {
-        QDir library(folder);
-        for (const QString& name : Names(folder))
-            library.remove(name);
+        namespace fs = std::filesystem;
+        std::error_code error;
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(QFile::encodeName(folder).toStdString(), error))
+            fs::remove_all(entry.path(), error);
     }
 
     void cameraCardIsCopiedWhileTheTextShowsAndTheCommandsAreGreyed()
@@ -375,6 +383,47 @@ private slots:
                                        : card + "/DCIM")
                           + "/100DSCIM/DSCI0001.JPG"),
                  QByteArray("FAULTY/DSCI0001.JPG").repeated(500));
+    }
+
+    void aNameThatIsNotUtf8IsListedAndOpensItsOwnFile()
+    {
+        const QString card = MakeVolume("LATIN", {"DSCI0001.JPG"});
+        // A picture of the card whose name is Latin-1, beside one whose UTF-8 name shows the
+        // same text: each keeps its own bytes.
+        const QByteArray camera = QFile::encodeName(card + "/DCIM/100DSCIM/");
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(qRgb(0, 0, 255));
+        QVERIFY(picture.save(card + "/blue.jpg", "JPG"));
+        QCOMPARE(::rename(QFile::encodeName(card + "/blue.jpg").constData(),
+                          (camera + "caf\xe9 0007.JPG").constData()),
+                 0);
+        QVERIFY(WriteFile(card + "/DCIM/100DSCIM/caf\uFFFD 0008.JPG", "not a picture"));
+        WatchedDlg dlg(m_table, m_temp.filePath("sys"));
+        QVERIFY(dlg.OnInitDialog());
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QString library = dlg.LibraryFolder();
+        EmptyLibrary(library);
+        QSignalSpy ended(dlg.Import(), &CCardImport::workerEnded);
+
+        m_table->Set({Mount("/dev/sda1", "/"), Mount("/dev/sdx1", card)});
+        QVERIFY(ended.wait(10000));
+
+        auto* tree = qobject_cast<QTreeWidget*>(dlg.Control(IDC_TREE));
+        QCOMPARE(Children(tree->topLevelItem(0)),
+                 (QStringList{"caf\uFFFD 0007.JPG", "caf\uFFFD 0008.JPG", "DSCI0001.JPG"}));
+        QTreeWidgetItem* item = tree->topLevelItem(0)->child(0);
+        tree->scrollToItem(item);
+        const QPoint point =
+            tree->viewport()->mapTo(&dlg, tree->visualItemRect(item).center());
+        QTest::mouseDClick(dlg.windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+
+        // The view opened the Latin-1 file itself; its number is read as from any name.
+        QCOMPARE(dlg.View()->SizeText(), QStringLiteral("64X48"));
+        QCOMPARE(FileNameBytes(dlg.View()->m_path),
+                 QFile::encodeName(library) + "/caf\xe9 0007.JPG");
+        QCOMPARE(dlg.PictureNumber(), 7);
+        QCOMPARE(dlg.StatusBar()->Text(0), QStringLiteral("caf\uFFFD 0007.JPG"));
+        QVERIFY(dlg.Thumbnail()->Preview() != nullptr);
     }
 
     void theHiddenFileOfAKilledImportGoesAtTheNextStart()

@@ -2,6 +2,8 @@
 // text, and folders that cannot be listed.
 #include "library/library_scan.h"
 
+#include "platform/file_name.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -100,10 +102,10 @@ TEST(LibraryScan, ListsPicturesAndClipsOfOneLevel)
         {Bytes("uplink.avi"), Entry::LinkToFolder, Listed::No},
         {Bytes("dangling.jpg"), Entry::DanglingLink, Listed::No},
         {Bytes("pipe.jpg"), Entry::Pipe, Listed::No},
-        // Latin-1 bytes, not UTF-8: skipped, and never confused with the UTF-8 file that
-        // decodes to the same text with a replacement character.
-        {Bytes("caf\xe9.jpg"), Entry::File, Listed::No},
-        {Bytes("bad\xff.avi"), Entry::File, Listed::No},
+        // Latin-1 bytes, not UTF-8: listed by a text of their own, never confused with the
+        // UTF-8 file whose name holds a replacement character.
+        {Bytes("caf\xe9.jpg"), Entry::File, Listed::Picture},
+        {Bytes("bad\xff.avi"), Entry::File, Listed::Clip},
         {Bytes("caf\xef\xbf\xbd.jpg"), Entry::File, Listed::Picture},
     };
     QTemporaryDir dir;
@@ -119,9 +121,9 @@ TEST(LibraryScan, ListsPicturesAndClipsOfOneLevel)
     for (const Case& c : cases) {
         ASSERT_TRUE(Make(folder, c)) << c.name.constData();
         if (c.listed == Listed::Picture)
-            pictures << QString::fromUtf8(c.name);
+            pictures << FileNameText(c.name);
         else if (c.listed == Listed::Clip)
-            clips << QString::fromUtf8(c.name);
+            clips << FileNameText(c.name);
     }
     // A file inside a sub-folder is one level too deep.
     ASSERT_TRUE(QFile(dir.filePath(QStringLiteral("sub/deep.jpg"))).open(QIODevice::WriteOnly));
@@ -130,8 +132,11 @@ TEST(LibraryScan, ListsPicturesAndClipsOfOneLevel)
     EXPECT_EQ(Sorted(listing.pictureNames), Sorted(pictures));
     EXPECT_EQ(Sorted(listing.clipNames), Sorted(clips));
     // Every listed name opens the file it came from.
-    for (const QString& name : listing.pictureNames + listing.clipNames)
-        EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
+    for (const QString& name : listing.pictureNames + listing.clipNames) {
+        struct stat status {};
+        EXPECT_EQ(::stat(FileNameBytes(dir.filePath(name)).constData(), &status), 0)
+            << name.toStdString();
+    }
 }
 
 TEST(LibraryScan, FolderWithAPathLongerThan260Characters)

@@ -155,13 +155,15 @@ private slots:
             const QString library = temp.filePath("library");
             const std::atomic<bool> stop{false};
             QCOMPARE(CopyWorker(CameraFolder(mountPoint), library, stop, {},
-                                std::chrono::milliseconds(0)),
-                     0);
+                                std::chrono::milliseconds(0))
+                         .copied,
+                     1);
             QFile copied(library + "/DSCI0001.JPG");
             QVERIFY(copied.open(QIODevice::ReadOnly));
             QCOMPARE(copied.readAll(), QByteArray("picture"));
 
-            QVERIFY2(Run("umount", {mountPoint}, why), qPrintable(why));
+            // A lazy unmount (umount -l) is a removal as any other.
+            QVERIFY2(Run("umount", {"-l", mountPoint}, why), qPrintable(why));
             while (!Paths(removed).contains(mountPoint))
                 QVERIFY2(removed.wait(10000), "no removal reported for the loop mount");
         }

@@ -1,4 +1,5 @@
 #include "platform/atomic_file.h"
+#include "platform/file_name.h"
 #include "platform/move_aside.h"
 #include "platform/paths.h"
 #include "platform/posted_message.h"
@@ -257,6 +258,45 @@ TEST(PostedMessage, ArrivesLaterInOrderWithItsParameters)
     EXPECT_EQ(receiver.received[1].lParam, -3);
     EXPECT_EQ(CPostedMessage::eventType(), CPostedMessage::eventType());
     EXPECT_GE(static_cast<int>(CPostedMessage::eventType()), static_cast<int>(QEvent::User));
+}
+
+TEST(FileName, EveryNameHasATextThatGivesItsBytesBack)
+{
+    struct Case {
+        QByteArray bytes;
+        QString shown;  // DisplayFileName of its text
+    };
+    const Case cases[] = {
+        {"DSCI0001.JPG", QStringLiteral("DSCI0001.JPG")},
+        {"/media/u/NO NAME/DCIM", QStringLiteral("/media/u/NO NAME/DCIM")},
+        {"ünïcødé 写真.jpg", QString::fromUtf8("ünïcødé 写真.jpg")},
+        {"📷.jpg", QString::fromUtf8("📷.jpg")},
+        // A cut four-byte sequence before a whole one.
+        {"\xf0\x9f📷", QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd📷")},
+        // A replacement character that is really in the name stays one.
+        {"caf\xef\xbf\xbd.jpg", QString::fromUtf8("caf\xef\xbf\xbd.jpg")},
+        // Latin-1, cut sequences, overlong forms, surrogates, beyond U+10FFFF, stray bytes.
+        {"caf\xe9.jpg", QString::fromUtf8("caf\xef\xbf\xbd.jpg")},
+        {"\xff\xfe.avi", QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd.avi")},
+        {"a\xe5\x86", QString::fromUtf8("a\xef\xbf\xbd\xef\xbf\xbd")},
+        {"\xc0\xaf", QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd")},
+        {"\xed\xa0\x80x", QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdx")},
+        {"\xf4\x90\x80\x80", QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd")},
+        {"\x80x\xbf", QString::fromUtf8("\xef\xbf\xbdx\xef\xbf\xbd")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        const QString text = FileNameText(c.bytes);
+        EXPECT_EQ(FileNameBytes(text), c.bytes);
+        EXPECT_EQ(DisplayFileName(text), c.shown);
+        // Valid names are what Qt makes of them, both ways.
+        if (QString::fromUtf8(c.bytes).toUtf8() == c.bytes) {
+            EXPECT_EQ(text, QFile::decodeName(c.bytes));
+            EXPECT_EQ(FileNameBytes(text), QFile::encodeName(text));
+        }
+    }
+    // Different names never share a text.
+    EXPECT_NE(FileNameText("caf\xe9.jpg"), FileNameText("caf\xef\xbf\xbd.jpg"));
 }
 
 } // namespace
