@@ -39,6 +39,8 @@ namespace {
 
 bool g_inOwnMountNamespace = false;
 std::string g_noNamespaceReason;
+// Why the last card could not be mounted (empty when it could).
+std::string g_noCardReason;
 
 void WriteBytes(const fs::path& path, const std::string& bytes)
 {
@@ -122,10 +124,10 @@ protected:
     {
         if (m_cardMounted || !g_inOwnMountNamespace || !m_realCard)
             return m_cardMounted;
-        std::string why;
         const fs::path image = m_root / ("card-" + std::to_string(++m_images) + ".img");
-        EXPECT_TRUE(MountFolderAsVolume(m_volume, image, why, readOnly)) << why;
-        m_cardMounted = why.empty();
+        // A machine without loop devices copies from the folder; the cases that need a card
+        // of their own say so.
+        m_cardMounted = MountFolderAsVolume(m_volume, image, g_noCardReason, readOnly);
         if (m_cardMounted)
             m_mounts.push_back(m_volume.string());
         return m_cardMounted;
@@ -503,7 +505,7 @@ TEST_F(CopyWorkerTest, ACardFileThatCannotBeReadWholeIsReported)
 {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
         WriteBytes(m_card / name, std::string("card ") + name);
-    ASSERT_TRUE(MountCard() || !g_inOwnMountNamespace);
+    MountCard();
     // A file nobody may read.
     ::chmod((m_card / "b.jpg").c_str(), 0);
     // A file whose size is not what reading it gives, on every try: a kernel text.
@@ -536,7 +538,8 @@ TEST_F(CopyWorkerTest, ACardFileThatCannotBeReadWholeIsReported)
         EXPECT_EQ(report.failure, CopyReport::Failure::FileChanged);
     }
     if (!changing)
-        GTEST_SKIP() << "the changing file needs a card of its own: " << g_noNamespaceReason;
+        GTEST_SKIP() << "the changing file needs a card of its own: " << g_noNamespaceReason
+                     << g_noCardReason;
 }
 
 TEST_F(CopyWorkerTest, TheCameraFolderMustLieOnTheCard)
@@ -603,7 +606,7 @@ TEST_F(CopyWorkerTest, TheCameraFolderMustLieOnTheCard)
     freshCard();
     if (!MountCard())
         GTEST_SKIP() << "a mount on the camera folder needs a card of its own: "
-                     << g_noNamespaceReason;
+                     << g_noNamespaceReason << g_noCardReason;
     std::string why;
     ASSERT_TRUE(MountTmpfs(m_card.string(), 1024, why)) << why;
     m_mounts.push_back(m_card.string());
