@@ -7,6 +7,7 @@
 #include "app/cstatusbar.h"
 #include "app/ctoolbar.h"
 #include "app/main_menu.h"
+#include "camera/capture_still.h"
 #include "library/card_import.h"
 #include "library/ui/cmessagedlg.h"
 #include "library/volume_watcher.h"
@@ -166,7 +167,13 @@ private slots:
         QVERIFY(dlg.OnInitDialog());
         QCOMPARE(dlg.View()->SizeText(), QStringLiteral("320X240"));
         EmptyLibrary(dlg.LibraryFolder());
-        QVERIFY(WriteFile(dlg.LibraryFolder() + "/DSCI0001.JPG", "the library's older file"));
+        // A still captured from the live camera: numbered as the camera numbers the card.
+        QImage frame(32, 24, QImage::Format_RGB888);
+        frame.fill(Qt::red);
+        QString captured;
+        QCOMPARE(CaptureStill(frame, dlg.LibraryFolder(), &captured), CaptureResult::Saved);
+        QCOMPARE(captured, dlg.LibraryFolder() + "/DSCI0001.JPG");
+        const QByteArray capturedBytes = ReadFile(captured);
         QCOMPARE(GreenPixels(dlg.View()), 0);
         QVERIFY(dlg.ToolBar()->Action(ID_FILE_LOAD)->isEnabled());
         DuringImport during;
@@ -198,12 +205,12 @@ private slots:
         QCOMPARE(GreenPixels(dlg.View()), 0);
         QVERIFY(dlg.ToolBar()->Action(ID_FILE_LOAD)->isEnabled());
         QVERIFY(FindMenuItem(dlg.Popup(0), ID_FILE_LOAD)->isEnabled());
-        // The library's own DSCI0001.JPG is kept; the card's is beside it under a new name.
+        // The captured DSCI0001.JPG is kept; the card's is beside it under a new name.
         QCOMPARE(dlg.StatusBar()->Text(3), QStringLiteral("Copied 4 of 4; Under a new name: 1"));
         const QString library = dlg.LibraryFolder();
         QCOMPARE(Names(library), (QStringList{"2-DSCI0001.JPG", "DSCI0001.JPG", "DSCI0002.JPG",
                                               "DSCI0003.jpg", "MOVI0004.AVI"}));
-        QCOMPARE(ReadFile(library + "/DSCI0001.JPG"), QByteArray("the library's older file"));
+        QCOMPARE(ReadFile(library + "/DSCI0001.JPG"), capturedBytes);
         QCOMPARE(ReadFile(library + "/2-DSCI0001.JPG"),
                  ReadFile(card + "/DCIM/100DSCIM/DSCI0001.JPG"));
         QCOMPARE(finished.count(), 1);
