@@ -36,9 +36,9 @@ namespace {
 using Item = std::pair<int, const char*>;  // command id (0: separator) and shown text
 
 const QList<QList<Item>> kDefaultMenu = {
-    {{32807, "Load..."}, {32821, "Open Folder"}, {32826, "Live Camera"}, {32827, "Capture"},
-     {32828, "Capture and measure"}, {0, ""}, {32786, "Save As"}, {0, ""}, {32805, "Undo"},
-     {32804, "Redo"}, {0, ""}, {32787, "Exit"}},
+    {{32807, "Load..."}, {32821, "Open Folder"}, {0, ""}, {32786, "Save As"}, {0, ""},
+     {32805, "Undo"}, {32804, "Redo"}, {0, ""}, {32787, "Exit"}, {0, ""},
+     {32826, "Live Camera"}, {32827, "Capture"}, {32828, "Capture and measure"}},
     {{32793, "Zoom In"}, {32794, "Zoom Out"}, {0, ""}, {32795, "Flip Horizontal"},
      {32796, "Flip Vertical"}, {0, ""}, {32797, "Rotate 90°W"}, {32798, "Rotate 90°CW"},
      {0, ""}, {32799, "Sharp"}, {32800, "Soft"}, {0, ""}, {32801, "Emboss"}, {0, ""},
@@ -174,8 +174,8 @@ private slots:
         QCOMPARE(TopTexts(dlg).at(1), QStringLiteral("Image"));
         QCOMPARE(ItemText(dlg, 0, 0), QStringLiteral("Laden..."));
         QCOMPARE(ItemText(dlg, 0, 1), QStringLiteral("Open Folder"));
-        QCOMPARE(ItemText(dlg, 0, 2), QStringLiteral("Live-Kamera"));
-        QCOMPARE(ItemText(dlg, 0, 3), QStringLiteral("Capture"));
+        QCOMPARE(ItemText(dlg, 0, 10), QStringLiteral("Live-Kamera"));
+        QCOMPARE(ItemText(dlg, 0, 11), QStringLiteral("Capture"));
         QCOMPARE(ItemText(dlg, 1, 6), QStringLiteral("Rechts drehen"));
         QCOMPARE(ItemText(dlg, 1, 7), QStringLiteral("Rotate 90°CW"));
         QCOMPARE(ItemText(dlg, 2, 0), QStringLiteral("Schwellwert"));
@@ -183,8 +183,9 @@ private slots:
         QCOMPARE(ItemText(dlg, 5, 1), QStringLiteral("Info"));
         // Ids and separators stay where they are.
         QCOMPARE(dlg.Popup(1)->actions().at(6)->data().toInt(), ID_IMAGE_ROTATE_CW);
-        QVERIFY(dlg.Popup(0)->actions().at(5)->isSeparator());
-        QCOMPARE(dlg.Popup(0)->actions().at(2)->data().toInt(), ID_FILE_LIVE_CAMERA);
+        QVERIFY(dlg.Popup(0)->actions().at(2)->isSeparator());
+        QVERIFY(dlg.Popup(0)->actions().at(9)->isSeparator());
+        QCOMPARE(dlg.Popup(0)->actions().at(10)->data().toInt(), ID_FILE_LIVE_CAMERA);
     }
 
     void japaneseFileDecodedFromItsCodePage()
