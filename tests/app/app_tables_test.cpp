@@ -273,10 +273,11 @@ std::vector<std::vector<int>> PopupItems()
 
 TEST(MenuTable, SeparatorsAtTheFixedPositions)
 {
-    // The File menu's separators follow the live camera's three items after Open Folder.
+    // The File menu keeps its separators at 2, 4 and 7; the live camera's items follow Exit
+    // behind a fourth.
     const std::vector<std::vector<int>> separators = {
-        {5, 7, 10}, {2, 5, 8, 11, 13}, {2, 4}, {1, 5, 9, 12, 15}, {}, {}};
-    const std::vector<size_t> sizes = {12, 15, 6, 18, 7, 2};
+        {2, 4, 7, 9}, {2, 5, 8, 11, 13}, {2, 4}, {1, 5, 9, 12, 15}, {}, {}};
+    const std::vector<size_t> sizes = {13, 15, 6, 18, 7, 2};
     const auto popups = PopupItems();
     for (size_t m = 0; m < popups.size(); ++m) {
         ASSERT_EQ(popups[m].size(), sizes[m]) << m;
@@ -367,13 +368,14 @@ TEST(ToolbarTable, LiveCameraAndCaptureAfterASeparator)
     EXPECT_EQ(kToolbarCamera, expected);
 }
 
-TEST(MenuTable, LiveCameraItemsFollowOpenFolder)
+TEST(MenuTable, LiveCameraItemsFollowExitBehindASeparator)
 {
     const auto file = PopupItems()[0];
-    const std::vector<int> expected = {ID_FILE_LOAD,     ID_FILE_OPEN_FOLDER, ID_FILE_LIVE_CAMERA,
-                                       ID_FILE_CAPTURE,  ID_FILE_CAPTURE_MEASURE, 0,
-                                       ID_FILE_SAVE_AS,  0, ID_FILE_UNDO, ID_FILE_REDO, 0,
-                                       ID_FILE_EXIT};
+    const std::vector<int> expected = {ID_FILE_LOAD,    ID_FILE_OPEN_FOLDER, 0,
+                                       ID_FILE_SAVE_AS, 0,                   ID_FILE_UNDO,
+                                       ID_FILE_REDO,    0,                   ID_FILE_EXIT,
+                                       0,               ID_FILE_LIVE_CAMERA, ID_FILE_CAPTURE,
+                                       ID_FILE_CAPTURE_MEASURE};
     EXPECT_EQ(file, expected);
 }
 
