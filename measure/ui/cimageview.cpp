@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QCursor>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QFile>
 #include <QFontMetrics>
@@ -439,7 +440,10 @@ void CImageView::BeginCapture(const QRect& confinement)
     // A confinement of its own (the radius circle's square) keeps the picture still.
     m_edgeScroll = !confinement.isEmpty() && confinement == VisiblePictureRect();
     m_confinement = confinement;
+    if (!m_capturing)
+        qApp->installEventFilter(this);
     m_capturing = true;
+    m_mouseLentTo = nullptr;
     grabMouse();
 }
 
@@ -451,7 +455,33 @@ void CImageView::EndCapture()
     m_confinement = QRect();
     m_edgeTimer->stop();
     m_edgeDirection = QPoint();
-    releaseMouse();
+    qApp->removeEventFilter(this);
+    if (m_mouseLentTo == nullptr)
+        releaseMouse();
+    m_mouseLentTo = nullptr;
+}
+
+bool CImageView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A modal dialog cannot take a single click while another window holds the pointer: the
+    // window system sends every click to the holder, and the dialog's modality blocks them
+    // there.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && m_capturing
+        && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && m_mouseLentTo == nullptr
+            && qobject_cast<QDialog*>(widget) != nullptr && widget->isWindow()) {
+            m_mouseLentTo = widget;
+            // No pushing against an edge while the dialog has the mouse.
+            m_edgeTimer->stop();
+            m_edgeDirection = QPoint();
+            releaseMouse();
+        } else if (event->type() == QEvent::Hide && widget == m_mouseLentTo) {
+            m_mouseLentTo = nullptr;
+            grabMouse();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QPoint CImageView::Confine(QPoint point) const
@@ -507,6 +537,10 @@ void CImageView::PlaceLabel(int kind, QPoint p)
 
 void CImageView::Calibrate(double s)
 {
+    // The dialog gets the mouse; the label that follows the line takes it back afterwards.
+    const bool capturing = m_capturing;
+    const QRect confinement = m_confinement;
+    EndCapture();
     setEnabled(false);
     double distance = 0.0;
     m_calibrationLength = s * m_unitScale * 10.0;
@@ -518,6 +552,8 @@ void CImageView::Calibrate(double s)
     }
     m_calibrating = 0;
     setEnabled(true);
+    if (capturing && m_currentTool && m_currentTool->IsMeasured())
+        BeginCapture(confinement);
     if (CMeasureItem* item = g_measurements.Last(); item != nullptr && item->kind == kMeasureLine)
         item->labels = QStringList{
             QStringLiteral("L:") + FormatFixed(s * m_unitScale * 10.0 / m_divisor,

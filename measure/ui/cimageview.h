@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -92,6 +93,8 @@ public:
     QPoint PicturePoint(QPoint p) const;
     // Takes the mouse until EndCapture; every point the tool sees meanwhile lies inside
     // confinement (window pixels), and on a desktop that allows it the cursor stays in it.
+    // A dialog that opens meanwhile (a question of the main window) gets the mouse while it is
+    // shown; the view takes it back when the dialog closes.
     void BeginCapture(const QRect& confinement);
     void EndCapture();
     bool IsCapturing() const { return m_capturing; }
@@ -104,8 +107,9 @@ public:
     // Ends the capture; the label of the newest measurement stays at window point p when that
     // item is of kind.
     void PlaceLabel(int kind, QPoint p);
-    // The calibration of the line just stored, length s window pixels: asks the real distance;
-    // on OK the divisor becomes s x m_unitScale x 10 / distance, g_calibrationFactor follows and
+    // The calibration of the line just stored, length s window pixels: asks the real distance
+    // with the mouse free for the dialog (the capture ends first and is taken again for the
+    // label that follows); on OK the divisor becomes s x m_unitScale x 10 / distance, g_calibrationFactor follows and
     // WM_APP_CALIBRATED is posted to the main window. Then calibration mode ends and the line's
     // label is made with the divisor in force.
     void Calibrate(double s);
@@ -166,6 +170,8 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    // While capturing: lends the mouse to a dialog being shown and takes it back when it hides.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -224,6 +230,8 @@ private:
     QScrollBar* m_vBar = nullptr;
     bool m_capturing = false;
     QRect m_confinement;
+    // The dialog that has the mouse while the view captures, or null.
+    QPointer<QWidget> m_mouseLentTo;
     // Set while the view itself moves the bars, so the moves are not taken as scroll requests.
     bool m_movingBars = false;
     QString m_sizeText;
