@@ -22,6 +22,7 @@
 #include "settings/settings_store.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFrame>
 #include <QHeaderView>
@@ -397,6 +398,12 @@ void CMainDlg::resizeEvent(QResizeEvent* event)
 
 void CMainDlg::closeEvent(QCloseEvent* event)
 {
+    // Exit and the close box: measurements not saved yet are saved or dropped first; a save
+    // that did not happen keeps the window open.
+    if (!SaveChangesFirst(true)) {
+        event->ignore();
+        return;
+    }
     OnMessage(WM_CLOSE);
     m_closing = true;
     QDialog::closeEvent(event);

@@ -219,6 +219,11 @@ private:
     void WireLibrary();
     // The calibration stored for the current picture's number, into edit 1006.
     void LookUpCalibration();
+    // Before measurements not saved yet would be lost (another picture, a clip, the window's
+    // close): asks whether to save the changes to the shown picture, naming its file. OK runs
+    // Save As; Cancel drops the measurements. True when the caller may go on: nothing to
+    // save, Cancel, or a save that succeeded when goOnAfterSave is true.
+    bool SaveChangesFirst(bool goOnAfterSave);
     // picture: view, Save As, zoom, undo and redo, image commands.
     // Makes the picture feature and wires its requests to the toolbar, status bar and flags.
     void WirePicture();

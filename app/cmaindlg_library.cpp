@@ -12,6 +12,7 @@
 #include "settings/text_lookup.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QUrl>
@@ -43,15 +44,8 @@ void CMainDlg::OpenPicture(const QString& path)
     StopLiveView();
     m_currentPath = path;
     // 1. Measurements not saved yet: OK saves them instead of opening, Cancel discards them.
-    if (!g_measurements.IsEmpty() && m_saved == 0) {
-        CMessageDlg question(CMessageDlg::IDD_OK_CANCEL, this);
-        question.m_text = LookUpText(QStringLiteral("SureOpen"), kTextCapacity,
-                                     QStringLiteral("Save changes to..."));
-        if (question.DoModal() == CMessageDlg::IDOK) {
-            OnSaveAs();
-            return;
-        }
-    }
+    if (!SaveChangesFirst(false))
+        return;
     // 2., 3.
     ShowPictureMode();
     m_thumbnail->ShowPicture(m_currentPath);
@@ -77,6 +71,26 @@ void CMainDlg::OpenPicture(const QString& path)
     // 5., 6.
     LookUpCalibration();
     UpdateStatusPanes();
+}
+
+bool CMainDlg::SaveChangesFirst(bool goOnAfterSave)
+{
+    if (g_measurements.IsEmpty() || m_saved != 0 || m_pView == nullptr)
+        return true;
+    CMessageDlg question(CMessageDlg::IDD_OK_CANCEL, this);
+    question.setObjectName(QStringLiteral("saveChangesQuestion"));
+    question.m_text = LookUpText(QStringLiteral("SureSaveChanges"), kTextCapacity,
+                                 QStringLiteral("Save changes to %1?"))
+                          .replace(QStringLiteral("%1"), QFileInfo(m_pView->m_path).fileName());
+    if (question.DoModal() == CMessageDlg::IDOK) {
+        OnSaveAs();
+        return goOnAfterSave && m_saved != 0;
+    }
+    // Dropped now, so that nothing asks about them again.
+    g_measurements.Clear();
+    g_undoneMeasurements.Clear();
+    m_pView->update();
+    return true;
 }
 
 void CMainDlg::LookUpCalibration()

@@ -4,6 +4,7 @@
 
 #include "library/ui/clibrarytree.h"
 #include "library/ui/cthumbnailbox.h"
+#include "measure/ui/cimageview.h"
 #include "playback/ui/player_controls.h"
 #include "playback/ui/video_frame.h"
 #include "resources/ids.h"
@@ -54,6 +55,14 @@ void CMainDlg::PreviewClip(const QString& path)
 
 void CMainDlg::OpenClip(const QString& path)
 {
+    // The clip hides the picture: its measurements are saved or dropped first, and a
+    // measurement in progress ends where it is, so that the hidden view holds no mouse.
+    if (!SaveChangesFirst(true))
+        return;
+    if (m_pView != nullptr) {
+        m_pView->ResetToolState();
+        m_pView->EndCapture();
+    }
     // The clip takes the place of the live view.
     StopLiveView();
     m_currentPath = path;

@@ -91,6 +91,21 @@ QString StoredCalibrationOf(const QString& storePath, const QString& key)
     return value;
 }
 
+int StoredCalibrationCount(const QString& storePath)
+{
+    CIniText store;
+    if (!store.Load(storePath))
+        return 0;
+    int count = 0;
+    for (const QByteArray& name : store.SectionNames()) {
+        const QString key = QString::fromLatin1(name);
+        QString value;
+        if (store.GetValue(key, key, value) && !value.isEmpty())
+            ++count;
+    }
+    return count;
+}
+
 QString FormatCalibrationFactor(double factor)
 {
     return FormatFixed(factor, 1);

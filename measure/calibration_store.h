@@ -29,6 +29,10 @@ CalibrationLookup LookUpStoredCalibration(const QString& storePath, int pictureN
 // The value stored under section key and key key, empty when there is none.
 QString StoredCalibrationOf(const QString& storePath, const QString& key);
 
+// How many picture numbers hold a factor in the store: the sections whose own key has a
+// value. 0 when the store is missing or cannot be read.
+int StoredCalibrationCount(const QString& storePath);
+
 // "%.1f" of factor in the C locale: the form of the store and of edit 1006.
 QString FormatCalibrationFactor(double factor);
 

@@ -85,9 +85,27 @@ void CCalibrationControls::OnMagnificationChanged(const QString& storePath)
 
 void CCalibrationControls::ClearCalibrationData(const QString& storePath)
 {
-    if (!ClearCalibrationStore(storePath))
+    // Every picture's calibration goes at once: only when the user says so.
+    if (const int count = StoredCalibrationCount(storePath); count > 0) {
+        CMessageDlg question(CMessageDlg::IDD_OK_CANCEL, m_owner);
+        question.setObjectName(QStringLiteral("clearCalibrationQuestion"));
+        question.m_text =
+            LookUpText(QStringLiteral("SureClearCalibration"), kTextCapacity,
+                       QStringLiteral("Delete all stored calibrations (%1)? They cannot be "
+                                      "restored."))
+                .replace(QStringLiteral("%1"), QString::number(count));
+        if (question.DoModal() != CMessageDlg::IDOK)
+            return;
+    }
+    if (!ClearCalibrationStore(storePath)) {
         Tell(QStringLiteral("ClearCalibrationFailed"),
              QStringLiteral("The calibration data could not be cleared."));
+        return;
+    }
+    // No factor is left: lengths are measured by the magnification again, and edit 1006 shows
+    // what the store now holds for it (nothing).
+    g_calibrationFactor = 0.0;
+    m_factor->setText(StoredCalibrationOf(storePath, m_magnification->text()));
 }
 
 void CCalibrationControls::Tell(const QString& key, const QString& defaultText)

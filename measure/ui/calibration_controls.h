@@ -33,8 +33,10 @@ public:
     bool StoreCalibration(const QString& storePath, const QString& calibKey, CImageView* view);
     // Edit 1004 changed: edit 1006 shows the factor stored under its text, or nothing.
     void OnMagnificationChanged(const QString& storePath);
-    // Empties the store; edit 1006 and the factor in force stay. A missing store stays missing;
-    // one that cannot be emptied (a folder, read-only) is reported and left as it was.
+    // Empties the store after the user agreed to a question naming how many calibrations it
+    // holds (no question when it holds none); then no factor is in force (g_calibrationFactor
+    // 0) and edit 1006 is empty. A missing store stays missing; one that cannot be emptied (a
+    // folder, read-only) is reported and left as it was, and so are the factor and edit 1006.
     void ClearCalibrationData(const QString& storePath);
 
 private:

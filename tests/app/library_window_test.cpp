@@ -360,7 +360,7 @@ private slots:
         }
         DoubleClick(*m_dlg, Child(*m_dlg, 0, QStringLiteral("second.jpg")));
         QVERIFY(answer.answered());
-        QCOMPARE(text, QStringLiteral("Save changes to..."));
+        QCOMPARE(text, QStringLiteral("Save changes to first.jpg?"));
         QCOMPARE(templateId, 218);
         if (ok) {
             QCOMPARE(m_dlg->View(), first.data());

@@ -1,6 +1,7 @@
 // Calibration in the main window offscreen: the posted calibration message shows and stores
 // the factor, or refuses it with a message when the store cannot be written; the magnification
-// edit looks its factor up, Clear Calibration empties the store.
+// edit looks its factor up, Clear Calibration of a store without factors and of one that cannot
+// be cleared.
 #include "tests/app/test_window.h"
 
 #include "app/app_globals.h"
@@ -163,17 +164,22 @@ private slots:
         QCOMPARE(Edit(IDC_CALIBRATION_EDIT)->text(), QStringLiteral("12.5"));
     }
 
-    void clearCalibrationEmptiesTheStoreOnly()
+    // A store without calibrations is emptied without a question (the question with real
+    // clicks: real_clicks_test).
+    void clearCalibrationOfAStoreWithoutFactors()
     {
-        QVERIFY(WriteBytes(g_calibrationIniPath, "[60]\r\n60=12.5\r\n"));
+        QVERIFY(WriteBytes(g_calibrationIniPath, "// comment\r\n"));
         Edit(IDC_CALIBRATION_EDIT)->setText(QStringLiteral("12.5"));
         g_calibrationFactor = 12.5;
         QVERIFY(m_dlg->OnCommand(ID_MEASURE_CLEAR_CALIBRATION));
         QCOMPARE(ReadBytes(g_calibrationIniPath), QByteArray());
-        QCOMPARE(Edit(IDC_CALIBRATION_EDIT)->text(), QStringLiteral("12.5"));
-        QCOMPARE(g_calibrationFactor, 12.5);
+        QCOMPARE(Edit(IDC_CALIBRATION_EDIT)->text(), QString());
+        QCOMPARE(g_calibrationFactor, 0.0);
 
-        // A folder in the store's place cannot be cleared: the message, and it stays.
+        // A folder in the store's place cannot be cleared: the message, and it stays, and so
+        // does the factor in force.
+        Edit(IDC_CALIBRATION_EDIT)->setText(QStringLiteral("12.5"));
+        g_calibrationFactor = 12.5;
         QVERIFY(QFile::remove(g_calibrationIniPath));
         QVERIFY(QDir().mkpath(g_calibrationIniPath));
         QString shown;
@@ -191,6 +197,8 @@ private slots:
         QVERIFY(m_dlg->OnCommand(ID_MEASURE_CLEAR_CALIBRATION));
         QCOMPARE(shown, QStringLiteral("The calibration data could not be cleared."));
         QVERIFY(QFileInfo(g_calibrationIniPath).isDir());
+        QCOMPARE(Edit(IDC_CALIBRATION_EDIT)->text(), QStringLiteral("12.5"));
+        QCOMPARE(g_calibrationFactor, 12.5);
         QVERIFY(QDir(g_calibrationIniPath).removeRecursively());
     }
 };

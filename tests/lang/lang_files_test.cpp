@@ -112,7 +112,9 @@ const RequiredKey kRequiredKeys[] = {
      kTextLimit},
     // On standard error, when a later start could not hand its file to the running copy.
     {"HandOverFailed", "Lensora Pro is running but did not take the file %1.", kTextLimit},
-    {"SureOpen", "Save changes to...", kTextLimit},
+    {"SureSaveChanges", "Save changes to %1?", kTextLimit},
+    {"SureClearCalibration", "Delete all stored calibrations (%1)? They cannot be restored.",
+     kTextLimit},
     {"CopyFileTip", "Copying data from the camera to the computer, Please wait...", kTextLimit},
     {"EmptyViewHint",
      "Choose File \u203A Load... to show the library, then double-click a picture",

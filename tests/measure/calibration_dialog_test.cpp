@@ -309,14 +309,18 @@ private slots:
         controls.OnMagnificationChanged(Store());
         QCOMPARE(factor.text(), QString());
 
-        // Clear: the store is empty; the edit and the factor in force stay.
+        // Clear, after the question (answered OK): the store is empty, no factor is in force and
+        // the edit shows none.
         factor.setText(QStringLiteral("99.0"));
         controls.ClearCalibrationData(Store());
+        QCOMPARE(answerer.messages,
+                 QStringList{QStringLiteral(
+                     "Delete all stored calibrations (2)? They cannot be restored.")});
+        answerer.messages.clear();
         QCOMPARE(ReadAll(Store()), QByteArray());
         QVERIFY(QFileInfo(Store()).isFile());
-        QCOMPARE(factor.text(), QStringLiteral("99.0"));
-        QCOMPARE(g_calibrationFactor, 99.0);
-        QVERIFY(answerer.messages.isEmpty());
+        QCOMPARE(factor.text(), QString());
+        QCOMPARE(g_calibrationFactor, 0.0);
 
         // A store that is not there holds nothing: no message, and none is made.
         QVERIFY(QFile::remove(Store()));
@@ -324,12 +328,14 @@ private slots:
         QVERIFY(answerer.messages.isEmpty());
         QVERIFY(!QFileInfo::exists(Store()));
 
-        // A read-only store cannot be cleared: said so, and its bytes stay.
+        // A read-only store cannot be cleared: said so (after the question), and its bytes stay.
         WriteAll(Store(), "[4]\r\n4=2.0\r\n");
         QVERIFY(QFile::setPermissions(Store(), QFile::ReadOwner | QFile::ReadGroup));
         controls.ClearCalibrationData(Store());
         QCOMPARE(answerer.messages,
-                 QStringList{QStringLiteral("The calibration data could not be cleared.")});
+                 (QStringList{
+                     QStringLiteral("Delete all stored calibrations (1)? They cannot be restored."),
+                     QStringLiteral("The calibration data could not be cleared.")}));
         QCOMPARE(ReadAll(Store()), QByteArray("[4]\r\n4=2.0\r\n"));
         QVERIFY(QFile::setPermissions(Store(), QFile::ReadOwner | QFile::WriteOwner));
         QVERIFY(QFile::remove(Store()));

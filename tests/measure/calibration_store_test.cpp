@@ -184,6 +184,25 @@ TEST_F(CalibrationStoreTest, StoreThatCannotBeWrittenLeavesTheFileWhole)
                                         QStringLiteral("1"), 1.0));
 }
 
+TEST_F(CalibrationStoreTest, CountOfStoredCalibrations)
+{
+    EXPECT_EQ(StoredCalibrationCount(StorePath()), 0); // missing
+    const struct {
+        const char* bytes;
+        int count;
+    } cases[] = {
+        {"", 0},
+        {"[60]\r\n60=1.0\r\n[7]\r\n7=140.3\r\n[200]\r\n200=2.5\r\n", 3},
+        {"[60]\r\n// 60=1.0\r\n[7]\r\n7=140.3\r\n", 1}, // a comment holds no factor
+        {"[60]\r\n61=1.0\r\n[7]\r\n7=\r\n", 0},          // no factor under its own key
+        {"[60]\r\n60=1.0\r\n[60]\r\n60=2.0\r\n", 1},     // one number, named twice
+    };
+    for (const auto& c : cases) {
+        WriteAll(StorePath(), c.bytes);
+        EXPECT_EQ(StoredCalibrationCount(StorePath()), c.count) << c.bytes;
+    }
+}
+
 TEST_F(CalibrationStoreTest, ClearEmptiesTheStore)
 {
     EXPECT_TRUE(ClearCalibrationStore(StorePath())); // missing: nothing to clear, none made
