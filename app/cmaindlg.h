@@ -42,6 +42,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QSlider;
+class QTimer;
 class QTreeWidget;
 struct CameraDevice;
 struct CameraMode;
@@ -315,8 +316,11 @@ private:
     // wires the tree's clips to it.
     void CreatePlaybackFeature();
     // A clip selected in the tree: its first frame as the thumbnail, or "Read Avi File fail!"
-    // with the thumbnail kept.
+    // with the thumbnail kept. The message waits for the double-click interval, so that it
+    // does not take the second click of a double click: a double click that opens the clip
+    // meanwhile shows it once the clip is opened; a selection of something else drops it.
     void PreviewClip(const QString& path);
+    void ShowClipFailMessage();
     // Stops and releases the clip player when one exists.
     void StopClip();
     // camera: the live view and the capture (app/cmaindlg_camera.cpp).
@@ -411,4 +415,7 @@ private:
     CurrentMessage m_currentMessage;
     // True while the close sequence runs: the only time reject() dismisses the window.
     bool m_closing = false;
+    // The clip whose first frame could not be read, while its message waits.
+    QTimer* m_clipFailTimer = nullptr;
+    QString m_clipFailPath;
 };

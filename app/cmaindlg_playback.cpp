@@ -10,10 +10,12 @@
 #include "resources/ids.h"
 #include "settings/text_lookup.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 void CMainDlg::CreatePlaybackFeature()
 {
@@ -36,17 +38,21 @@ void CMainDlg::CreatePlaybackFeature()
     // The tree's clips: a selection shows the first frame, a double click opens the clip.
     connect(m_library, &CLibraryTree::clipSelected, this, &CMainDlg::PreviewClip);
     connect(m_library, &CLibraryTree::clipActivated, this, &CMainDlg::OpenClip);
+    m_clipFailTimer = new QTimer(this);
+    m_clipFailTimer->setSingleShot(true);
+    connect(m_clipFailTimer, &QTimer::timeout, this, [this] {
+        // Only while that clip is still the one selected.
+        if (m_currentPath == m_clipFailPath)
+            ShowClipFailMessage();
+    });
 }
 
 void CMainDlg::PreviewClip(const QString& path)
 {
     m_currentPath = path;
     if (m_playback->ReadFirstFrame(m_currentPath) != 0) {
-        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                        LookUpText(QStringLiteral("Read Avi File fail!"), kTextCapacity,
-                                   QStringLiteral("Read Avi File fail!")), QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("clipMessage"));
-        box.exec();
+        m_clipFailPath = path;
+        m_clipFailTimer->start(QApplication::doubleClickInterval());
         return;
     }
     const std::vector<uint8_t>& frame = m_playback->FrameDib();
@@ -78,6 +84,21 @@ void CMainDlg::OpenClip(const QString& path)
     m_playback->ResetSlider();
     m_playback->StartClip(m_currentPath);
     UpdateStatusPanes();
+    // The double click that opened the clip has been handled: the message of its selection
+    // comes now.
+    if (m_clipFailTimer != nullptr && m_clipFailTimer->isActive() && m_clipFailPath == path) {
+        m_clipFailTimer->stop();
+        QMetaObject::invokeMethod(this, &CMainDlg::ShowClipFailMessage, Qt::QueuedConnection);
+    }
+}
+
+void CMainDlg::ShowClipFailMessage()
+{
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                    LookUpText(QStringLiteral("Read Avi File fail!"), kTextCapacity,
+                               QStringLiteral("Read Avi File fail!")), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("clipMessage"));
+    box.exec();
 }
 
 // The feature is made at start-up; a window that never started has none.

@@ -214,8 +214,10 @@ private slots:
                 modal->close();
             }
         });
+        // The message waits for the double-click interval.
         Click(*m_dlg, Child(*m_dlg, 1, QStringLiteral("clip.avi")));
-        QVERIFY(answer.answered());
+        QVERIFY(!answer.answered());
+        QTRY_VERIFY(answer.answered());
         QCOMPARE(text, QStringLiteral("Read Avi File fail!"));
         QCOMPARE(m_dlg->CurrentPath(), Library("clip.avi"));
         QVERIFY(Near(ThumbnailCentre(*m_dlg), QColor(200, 30, 30)));
@@ -276,15 +278,22 @@ private slots:
         QCOMPARE(Pane(*m_dlg, 1), QStringLiteral("16X16"));
         QCOMPARE(Pane(*m_dlg, 2), QStringLiteral("Ratio:100%"));
 
-        // A double-clicked file that is no clip: its selection says so; the view stays.
-        ModalAnswer answer([](QWidget* modal) {
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
-                ClickButton(box->button(QMessageBox::Ok));
-            else
-                modal->close();
-        });
+        // A double-clicked file that is no clip: the double click opens it (the player is
+        // shown), then its selection's message comes, once; the view stays.
+        QStringList texts;
+        ModalAnswer answer(
+            [&](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    texts << box->text();
+                    ClickButton(box->button(QMessageBox::Ok));
+                } else {
+                    modal->close();
+                }
+            },
+            true);
         DoubleClick(*m_dlg, Child(*m_dlg, 1, QStringLiteral("clip.avi")));
-        QVERIFY(answer.answered());
+        QVERIFY(m_dlg->Control(IDC_VIDEO_FRAME)->isVisible());
+        QTRY_COMPARE(texts, QStringList{QStringLiteral("Read Avi File fail!")});
         QCOMPARE(m_dlg->CurrentPath(), Library("clip.avi"));
         QCOMPARE(m_dlg->View(), view);
     }

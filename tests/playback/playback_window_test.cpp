@@ -201,7 +201,8 @@ private slots:
                 }
             });
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centre(video->child(1)));
-            QVERIFY(answer.answered());
+            // The message waits for the double-click interval.
+            QTRY_VERIFY(answer.answered());
         }
         QCOMPARE(text, QStringLiteral("Read Avi File fail!"));
         QCOMPARE(dlg.Thumbnail()->Preview(), thumbnail);
