@@ -13,16 +13,17 @@
 #include "platform/posted_message.h"
 #include "resources/ids.h"
 #include "settings/language_commands.h"
+#include "settings/text_lookup.h"
 
 #include <QAction>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QProcess>
 #include <QTreeWidget>
-#include <QUrl>
 
 #include <variant>
 
@@ -281,7 +282,29 @@ void CMainDlg::OnHelp()
     QString path = m_helpPath;
     if (path.isEmpty() || !QFileInfo(path).isFile())
         path = g_moduleDir + QStringLiteral("/help/index.html");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The desktop's opener tells whether a program took the file; when none did (no browser,
+    // or one that refuses to run, for example as root) the user learns where the manual is.
+    auto* opener = new QProcess(this);
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    const auto tell = [this, opener, path] {
+        opener->deleteLater();
+        ShowMessage(LookUpText(QStringLiteral("HelpNotOpened"), kTextCapacity,
+                               QStringLiteral("No web browser opened the manual. You can open it "
+                                              "yourself: %1"))
+                        .replace(QStringLiteral("%1"), QDir::toNativeSeparators(path)));
+    };
+    connect(opener, &QProcess::finished, this,
+            [opener, tell](int code, QProcess::ExitStatus status) {
+                if (status == QProcess::NormalExit && code == 0)
+                    opener->deleteLater();
+                else
+                    tell();
+            });
+    connect(opener, &QProcess::errorOccurred, this, [tell](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            tell();
+    });
+    opener->start(QStringLiteral("xdg-open"), {path});
 }
 
 void CMainDlg::RunLanguageCommand(int commandId)

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -306,10 +307,20 @@ private slots:
         QCOMPARE(View()->m_path, Library(QStringLiteral("DSCI0002.JPG")));
         QVERIFY(m_dlg->isVisible());
 
-        // F1: the manual.
+        // F1: the manual, handed to the desktop's opener (a script of the test on the PATH that
+        // notes its argument).
+        const QString bin = m_store.filePath(QStringLiteral("bin"));
+        const QString opened = m_store.filePath(QStringLiteral("opened.txt"));
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(WriteBytes(bin + QStringLiteral("/xdg-open"),
+                           "#!/bin/sh\necho \"$1\" >> '" + opened.toUtf8() + "'\n"));
+        QVERIFY(QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ':' + oldPath);
         Key(Qt::Key_F1);
-        QCOMPARE(m_urls.urls.size(), 1);
-        QVERIFY(m_urls.urls.first().isLocalFile());
+        QTRY_VERIFY(ReadBytes(opened).endsWith("/help/index.html\n"));
+        qputenv("PATH", oldPath);
 
         // Ctrl+S: Save As, with its message answered.
         const QString saved = Library(QStringLiteral("saved.BMP"));

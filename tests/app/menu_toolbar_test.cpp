@@ -1,5 +1,6 @@
 // The main window's menu, toolbar, tooltips, language commands, Help and About offscreen.
 #include "tests/app/test_window.h"
+#include "tests/support/when_modal.h"
 
 #include "app/app_globals.h"
 #include "app/caboutdlg.h"
@@ -8,6 +9,7 @@
 #include "app/ctoolbar.h"
 #include "app/main_menu.h"
 #include "app/program_version.h"
+#include "library/ui/cmessagedlg.h"
 #include "measure/ui/picture_feature.h"
 #include "resources/ids.h"
 #include "resources/lensora_resources.h"
@@ -17,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -24,6 +28,7 @@
 #include <QUtf8StringView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -277,8 +282,37 @@ private slots:
         QVERIFY(dlg.ToolBar()->Action(ID_MEASURE_CLEAR_CALIBRATION)->isEnabled());
     }
 
+    // Help hands the manual to the desktop's opener (here a script of the test on the PATH
+    // that takes the status it is to exit with, then notes its argument); when the opener reports
+    // that nothing opened it, a message names the manual's path.
     void helpOpensTheManual()
     {
+        const QString bin = m_dir.filePath(QStringLiteral("bin"));
+        const QString log = m_dir.filePath(QStringLiteral("opened.txt"));
+        const QString status = m_dir.filePath(QStringLiteral("status"));
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(WriteFile(bin + QStringLiteral("/xdg-open"),
+                          "#!/bin/sh\nstatus=$(cat '" + status.toUtf8()
+                              + "' 2>/dev/null || echo 0)\necho \"$1\" >> '" + log.toUtf8()
+                              + "'\nexit $status\n"));
+        QVERIFY(QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ':' + oldPath);
+        const auto opened = [&log] {
+            QFile file(log);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(
+                                                        QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                                  : QStringList();
+        };
+        QStringList messages;
+        auto answer = [&messages] {
+            return WhenModal<CMessageDlg>([&messages](CMessageDlg* box) {
+                messages << box->TextControl()->toPlainText();
+                box->done(CMessageDlg::IDOK);
+            });
+        };
+
         TestDlg dlg;
         QVERIFY(dlg.OnInitDialog());
         const QString saved = g_moduleDir;
@@ -286,15 +320,33 @@ private slots:
         FindMenuItem(dlg.Popup(4), ID_LANGUAGE_ENGLISH)->trigger();
         QTRY_COMPARE(dlg.HelpPath(), m_dir.filePath(QStringLiteral("HELP-EN.CHM")));
 
+        const QString manual = m_dir.filePath(QStringLiteral("help/index.html"));
         FindMenuItem(dlg.Popup(5), ID_HELP_CONTENTS)->trigger();
-        QTRY_COMPARE(m_opened.size(), 1);
-        QCOMPARE(m_opened[0], QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("help/index.html"))));
+        QTRY_COMPARE(opened(), QStringList{manual});
 
         QVERIFY(WriteFile(dlg.HelpPath(), "ITSF"));
         FindMenuItem(dlg.Popup(5), ID_HELP_CONTENTS)->trigger();
-        QTRY_COMPARE(m_opened.size(), 2);
-        QCOMPARE(m_opened[1], QUrl::fromLocalFile(dlg.HelpPath()));
+        QTRY_COMPARE(opened(), (QStringList{manual, dlg.HelpPath()}));
         QFile::remove(dlg.HelpPath());
+
+        // No program took the file (xdg-open's status 3: no browser, 4: the browser failed).
+        QVERIFY(WriteFile(status, "3"));
+        answer();
+        FindMenuItem(dlg.Popup(5), ID_HELP_CONTENTS)->trigger();
+        QTRY_COMPARE(messages.size(), 1);
+        QCOMPARE(messages.first(),
+                 QStringLiteral("No web browser opened the manual. You can open it yourself: ")
+                     + manual);
+        QCOMPARE(opened().size(), 3);
+
+        // No opener at all.
+        QVERIFY(QFile::remove(bin + QStringLiteral("/xdg-open")));
+        qputenv("PATH", QFile::encodeName(bin));
+        answer();
+        FindMenuItem(dlg.Popup(5), ID_HELP_CONTENTS)->trigger();
+        QTRY_COMPARE(messages.size(), 2);
+        QCOMPARE(messages.last(), messages.first());
+        qputenv("PATH", oldPath);
         g_moduleDir = saved;
     }
 
