@@ -220,6 +220,9 @@ private:
     void WireLibrary();
     // The calibration stored for the current picture's number, into edit 1006.
     void LookUpCalibration();
+    // Lists the library again and selects the picture at path when it is listed (its
+    // thumbnail shows).
+    void ShowInTree(const QString& path);
     // Before measurements not saved yet would be lost (another picture, a clip, the window's
     // close): asks whether to save the changes to the shown picture, naming its file. OK runs
     // Save As; Cancel drops the measurements. True when the caller may go on: nothing to

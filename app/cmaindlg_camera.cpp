@@ -336,15 +336,7 @@ QString CMainDlg::CaptureFrame()
         return {};
     }
     // The tree shows the new still selected, and the thumbnail with it.
-    m_library->ScanLibrary();
-    const QString name = QFileInfo(path).fileName();
-    QTreeWidgetItem* pictures = m_library->Root(0);
-    for (int i = 0; pictures != nullptr && i < pictures->childCount(); ++i) {
-        if (pictures->child(i)->text(0) == name) {
-            m_tree->setCurrentItem(pictures->child(i));
-            break;
-        }
-    }
+    ShowInTree(path);
     return path;
 }
 

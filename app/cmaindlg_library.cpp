@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QUrl>
 
 void CMainDlg::OnLoad() { m_library->ScanLibrary(); }
@@ -91,6 +92,19 @@ bool CMainDlg::SaveChangesFirst(bool goOnAfterSave)
     g_undoneMeasurements.Clear();
     m_pView->update();
     return true;
+}
+
+void CMainDlg::ShowInTree(const QString& path)
+{
+    m_library->ScanLibrary();
+    const QString name = QFileInfo(path).fileName();
+    QTreeWidgetItem* pictures = m_library->Root(0);
+    for (int i = 0; pictures != nullptr && i < pictures->childCount(); ++i) {
+        if (pictures->child(i)->text(0) == name) {
+            m_tree->setCurrentItem(pictures->child(i));
+            return;
+        }
+    }
 }
 
 void CMainDlg::LookUpCalibration()

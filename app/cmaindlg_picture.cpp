@@ -7,6 +7,7 @@
 #include "app/cstatusbar.h"
 #include "app/ctoolbar.h"
 #include "app/main_menu.h"
+#include "library/ui/clibrarytree.h"
 #include "library/ui/cmessagedlg.h"
 #include "measure/ui/cimageview.h"
 #include "measure/ui/picture_feature.h"
@@ -14,6 +15,8 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -52,12 +55,22 @@ void CMainDlg::WirePicture()
         for (int id : kToolButtons)
             m_toolBar->SetState(id, m_toolBar->GetState(id) & ~unsigned(TBSTATE_PRESSED));
     });
-    connect(m_picture, &CPictureFeature::saved, this, [this] { m_saved = 1; });
+    connect(m_picture, &CPictureFeature::saved, this, [this](const QString& path) {
+        m_saved = 1;
+        // A picture saved into the library shows in the tree, once the tree lists it.
+        if (m_library != nullptr && m_library->Root(0) != nullptr
+            && QFileInfo(path).absoluteDir() == QDir(m_libraryFolder))
+            ShowInTree(path);
+    });
     connect(m_picture, &CPictureFeature::messageRequested, this,
             [this](const QString& text) { ShowMessage(text); });
 }
 
-void CMainDlg::OnSaveAs() { m_picture->SaveAs(m_pView, this); }
+void CMainDlg::OnSaveAs()
+{
+    m_picture->SetLibraryFolder(m_libraryFolder);
+    m_picture->SaveAs(m_pView, this);
+}
 void CMainDlg::OnUndo() { m_picture->UndoRedo(m_pView, true); }
 void CMainDlg::OnRedo() { m_picture->UndoRedo(m_pView, false); }
 void CMainDlg::OnZoomIn() { m_picture->ZoomIn(m_pView); }

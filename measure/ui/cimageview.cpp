@@ -309,7 +309,23 @@ void CImageView::UndoRedo(bool undo)
     UpdateClient();
 }
 
-bool CImageView::SaveWithMeasurements(const QString& path)
+QSize CImageView::SavedSize(bool fullResolution) const
+{
+    if (m_pImage == nullptr)
+        return {};
+    const QSize size(m_imageWidth, m_imageHeight);
+    return fullResolution ? size : ZoomedSize(size, g_zoom);
+}
+
+QSize CImageView::OpenedSize() const
+{
+    const CPicture* opened = m_pOriginal != nullptr ? m_pOriginal : m_pImage;
+    if (opened == nullptr)
+        return {};
+    return QSize(int(opened->GetWidth()), int(opened->GetHeight()));
+}
+
+bool CImageView::SaveWithMeasurements(const QString& path, bool fullResolution)
 {
     const QImage& image = m_document.Image();
     if (!m_pImage || image.isNull())
@@ -317,7 +333,8 @@ bool CImageView::SaveWithMeasurements(const QString& path)
     const uint32_t type = PictureTypeFromName(path.toStdString());
     if (type == PICTURE_TYPE_UNKNOWN)
         return false;
-    const QSize zoomed = ZoomedSize(QSize(m_imageWidth, m_imageHeight), g_zoom);
+    const double scale = fullResolution ? 1.0 : g_zoom;
+    const QSize zoomed = SavedSize(fullResolution);
     if (zoomed.isEmpty())
         return false;
     QImage out(zoomed, QImage::Format_RGB32);
@@ -329,7 +346,7 @@ bool CImageView::SaveWithMeasurements(const QString& path)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QRect(QPoint(0, 0), zoomed), image);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        DrawStoredMeasurements(painter, g_zoom, QPoint(0, 0));
+        DrawStoredMeasurements(painter, scale, QPoint(0, 0));
     }
     CPicture picture;
     if (!CreateFromHBITMAP(picture, out))

@@ -65,8 +65,14 @@ public:
     void UndoRedo(bool undo);
     // Writes the picture with every stored measurement at the displayed zoom, whole (not
     // cropped by scrolling), 24 bits, as BMP or JPEG by the last three characters of path.
-    // False when there is no picture, the ending is neither or the file cannot be written.
-    bool SaveWithMeasurements(const QString& path);
+    // With fullResolution the picture keeps its own size and the measurements are drawn at
+    // their places on it (pens, fonts and label steps as at zoom 1). False when there is no
+    // picture, the ending is neither or the file cannot be written.
+    bool SaveWithMeasurements(const QString& path, bool fullResolution = false);
+    // The size SaveWithMeasurements writes; empty without a picture.
+    QSize SavedSize(bool fullResolution) const;
+    // The size of the picture as opened (its file's); empty without a picture.
+    QSize OpenedSize() const;
 
     // Abandons the measurement in progress (Escape in the main window, the right button): the
     // item whose label is still being placed is removed, the chain forgotten, the tool

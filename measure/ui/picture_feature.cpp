@@ -1,48 +1,148 @@
 #include "measure/ui/picture_feature.h"
 
+#include "library/ui/cmessagedlg.h"
 #include "measure/ui/cimageview.h"
 #include "measure/view_transform.h"
 #include "resources/ids.h"
 #include "settings/text_lookup.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLineEdit>
+
+namespace {
+
+const QString kBmpFilter = QStringLiteral("BMP Files(*.BMP)");
+const QString kJpgFilter = QStringLiteral("JPG Files(*.JPG)");
+
+QString SizeText(QSize size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+// Qt's own file dialog with the full resolution option below its controls. The general
+// question before an existing file is replaced is left out when the file is the opened picture
+// and its size would change: SaveAs asks then, naming the sizes.
+class CSaveAsDialog : public QFileDialog {
+public:
+    CSaveAsDialog(QWidget* parent, const CPictureFeature::SaveSetup& setup)
+        : QFileDialog(parent), m_setup(setup)
+    {
+        setObjectName(QStringLiteral("saveAsDialog"));
+        // Qt's own dialog on every desktop, so that the suffix follows the chosen filter.
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        setNameFilters({kBmpFilter, kJpgFilter});
+        setDefaultSuffix(QStringLiteral("BMP"));
+        connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+            setDefaultSuffix(filter == kJpgFilter ? QStringLiteral("JPG") : QStringLiteral("BMP"));
+        });
+        if (!setup.folder.isEmpty())
+            setDirectory(setup.folder);
+        if (!setup.proposedName.isEmpty())
+            selectFile(setup.proposedName);
+        m_full = new QCheckBox(
+            LookUpText(QStringLiteral("FullResolution"), kTextCapacity,
+                       QStringLiteral("Full resolution")),
+            this);
+        m_full->setObjectName(QStringLiteral("fullResolution"));
+        if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+            grid->addWidget(m_full, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+
+    bool FullResolution() const { return m_full->isChecked(); }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QFileDialog::showEvent(event);
+        // The proposed name is selected, so that typing replaces it.
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->selectAll();
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const QSize saved = FullResolution() ? m_setup.fullSize : m_setup.zoomedSize;
+        setOption(QFileDialog::DontConfirmOverwrite,
+                  !files.isEmpty() && CPictureFeature::SameFile(files.first(), m_setup.openedPath)
+                      && saved != m_setup.openedSize);
+        QFileDialog::accept();
+    }
+
+private:
+    CPictureFeature::SaveSetup m_setup;
+    QCheckBox* m_full = nullptr;
+};
+
+}  // namespace
 
 CPictureFeature::CPictureFeature(QObject* parent)
-    : QObject(parent), m_askPath(&CPictureFeature::AskSavePath)
+    : QObject(parent), m_askPath([this](QWidget* owner) { return AskSavePath(owner, m_setup); })
 {
 }
 
-QString CPictureFeature::AskSavePath(QWidget* parent)
+CPictureFeature::SaveChoice CPictureFeature::AskSavePath(QWidget* parent, const SaveSetup& setup)
 {
-    static const QString kBmpFilter = QStringLiteral("BMP Files(*.BMP)");
-    static const QString kJpgFilter = QStringLiteral("JPG Files(*.JPG)");
-    QFileDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("saveAsDialog"));
-    // Qt's own dialog on every desktop, so that the suffix follows the chosen filter.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({kBmpFilter, kJpgFilter});
-    dialog.setDefaultSuffix(QStringLiteral("BMP"));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        dialog.setDefaultSuffix(filter == kJpgFilter ? QStringLiteral("JPG")
-                                                     : QStringLiteral("BMP"));
-    });
+    CSaveAsDialog dialog(parent, setup);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.first();
+    if (files.isEmpty())
+        return {};
+    return {files.first(), dialog.FullResolution()};
+}
+
+QString CPictureFeature::ProposedSaveName(const QString& openedPath)
+{
+    const QString base = QFileInfo(openedPath).completeBaseName();
+    if (base.isEmpty())
+        return {};
+    return base + QStringLiteral("_measured.BMP");
+}
+
+bool CPictureFeature::SameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+bool CPictureFeature::ConfirmResize(const SaveSetup& setup, const SaveChoice& choice,
+                                    QWidget* parent)
+{
+    const QSize saved = choice.fullResolution ? setup.fullSize : setup.zoomedSize;
+    if (!SameFile(choice.path, setup.openedPath) || saved == setup.openedSize)
+        return true;
+    CMessageDlg question(CMessageDlg::IDD_OK_CANCEL, parent);
+    question.setObjectName(QStringLiteral("replaceResizedQuestion"));
+    question.m_text =
+        LookUpText(QStringLiteral("SureReplaceResized"), kTextCapacity,
+                   QStringLiteral("Replace %1? Its size changes from %2 to %3."))
+            .replace(QStringLiteral("%1"), QFileInfo(choice.path).fileName())
+            .replace(QStringLiteral("%2"), SizeText(setup.openedSize))
+            .replace(QStringLiteral("%3"), SizeText(saved));
+    return question.DoModal() == CMessageDlg::IDOK;
 }
 
 void CPictureFeature::SaveAs(CImageView* view, QWidget* dialogParent)
 {
     if (view == nullptr)
         return;
-    const QString path = m_askPath(dialogParent);
-    if (path.isEmpty())
+    m_setup = SaveSetup{m_libraryFolder, ProposedSaveName(view->m_path), view->m_path,
+                        view->OpenedSize(), view->SavedSize(false), view->SavedSize(true)};
+    const SaveChoice choice = m_askPath(dialogParent);
+    if (choice.path.isEmpty())
         return;
-    if (view->SaveWithMeasurements(path)) {
-        emit saved();
+    if (!ConfirmResize(m_setup, choice, dialogParent))
+        return;
+    if (view->SaveWithMeasurements(choice.path, choice.fullResolution)) {
+        emit saved(choice.path);
         emit messageRequested(
             LookUpText(QStringLiteral("Saved Successfully"), kTextCapacity,
                        QStringLiteral("Saved Successfully")));

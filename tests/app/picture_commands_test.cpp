@@ -18,6 +18,8 @@
 #include "settings/text_lookup.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -32,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -387,6 +390,7 @@ private slots:
             types->setFocus();
             QTest::keyClick(types, Qt::Key_Down);
             suffixAfter = dialog->defaultSuffix();
+            name->clear();
             QTest::keyClicks(name, QStringLiteral("shot"));
             QTest::keyClick(name, Qt::Key_Return);
         });
@@ -414,6 +418,7 @@ private slots:
         auto watch3 = WhenModal<QFileDialog>([&](QFileDialog* dialog) {
             dialog->setDirectory(folder);
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->clear();
             QTest::keyClicks(name, QStringLiteral("shot"));
             QTest::keyClick(name, Qt::Key_Return);
         });
@@ -453,6 +458,7 @@ private slots:
                     if (answer == QMessageBox::No)
                         QTimer::singleShot(0, dialog, &QDialog::reject);
                 });
+                name->clear();
                 QTest::keyClicks(name, QStringLiteral("old.BMP"));
                 QTest::keyClick(name, Qt::Key_Return);
             });
@@ -523,6 +529,178 @@ private slots:
         dlg->OnCommand(ID_FILE_SAVE_AS);
         QCOMPARE(message, QStringLiteral("Save failed"));
         QVERIFY(!QFile::exists(m_work->filePath(QStringLiteral("x.png"))));
+    }
+
+    // Save As starts in the library picture folder with the opened picture's name and
+    // "_measured" proposed; under the JPG filter the proposal becomes a JPG, and once saved into
+    // the listed library the tree shows it selected. "Full resolution" is offered, off.
+    void saveAsStartsInTheLibraryWithAProposedName()
+    {
+        auto dlg = Start(QSize(64, 48), false);
+        QVERIFY(QDir(g_pictureDir).removeRecursively());
+        QVERIFY(QDir().mkpath(g_pictureDir));
+        const QString opened = g_pictureDir + QStringLiteral("/DSCI0001.JPG");
+        QVERIFY(WritePicture(opened, 64, 48, PICTURE_TYPE_JPG));
+        dlg->OnCommand(ID_FILE_LOAD);
+        dlg->OpenPicture(opened);
+        QVERIFY(dlg->View()->m_pImage != nullptr);
+        QString folder, proposed, proposedAsJpg, boxText;
+        bool boxChecked = true;
+        auto files = WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            folder = dialog->directory().absolutePath();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* full = dialog->findChild<QCheckBox*>(QStringLiteral("fullResolution"));
+            if (name == nullptr || types == nullptr || full == nullptr) {
+                dialog->reject();
+                return;
+            }
+            proposed = name->text();
+            boxText = full->text();
+            boxChecked = full->isChecked();
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Down);
+            proposedAsJpg = name->text();
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        auto message = WhenModal<CMessageDlg>([](CMessageDlg* box) { box->done(CMessageDlg::IDOK); });
+        dlg->OnCommand(ID_FILE_SAVE_AS);
+        QCOMPARE(folder, QDir(g_pictureDir).absolutePath());
+        QCOMPARE(proposed, QStringLiteral("DSCI0001_measured.BMP"));
+        QCOMPARE(proposedAsJpg, QStringLiteral("DSCI0001_measured.JPG"));
+        QCOMPARE(boxText, QStringLiteral("Full resolution"));
+        QVERIFY(!boxChecked);
+        QCOMPARE(dlg->Saved(), 1);
+        QVERIFY(QFile::exists(g_pictureDir + QStringLiteral("/DSCI0001_measured.JPG")));
+        auto* tree = qobject_cast<QTreeWidget*>(dlg->Control(IDC_TREE));
+        QVERIFY(tree->currentItem() != nullptr);
+        QCOMPARE(tree->currentItem()->text(0), QStringLiteral("DSCI0001_measured.JPG"));
+        QCOMPARE(dlg->View()->m_path, opened);
+    }
+
+    // "Full resolution" at zoom 0.5: the picture at its own size, the line at its place on it.
+    void fullResolutionSavesThePictureAtItsOwnSize()
+    {
+        auto dlg = Start(QSize(640, 480));
+        dlg->OnCommand(ID_IMAGE_ZOOM_OUT);
+        dlg->OnCommand(ID_IMAGE_ZOOM_OUT);
+        QCOMPARE(g_zoom, 0.5);
+        dlg->OnCommand(ID_MEASURE_LINE);
+        // View (50, 50) and (150, 50) are picture (100, 100) and (300, 100).
+        for (QPoint p : {QPoint(50, 50), QPoint(150, 50), QPoint(100, 150)}) {
+            QTest::mouseMove(dlg->View(), p);
+            QTest::mousePress(dlg->View(), Qt::LeftButton, {}, p);
+            QTest::mouseRelease(dlg->View(), Qt::LeftButton, {}, p);
+        }
+        QCOMPARE(g_measurements.Count(), 1);
+        const QString target = m_work->filePath(QStringLiteral("full.BMP"));
+        auto files = WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* full = dialog->findChild<QCheckBox*>(QStringLiteral("fullResolution"));
+            if (name == nullptr || full == nullptr) {
+                dialog->reject();
+                return;
+            }
+            QTest::mouseClick(full, Qt::LeftButton, {}, QPoint(6, full->height() / 2));
+            name->setText(target);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        auto message = WhenModal<CMessageDlg>([](CMessageDlg* box) { box->done(CMessageDlg::IDOK); });
+        dlg->OnCommand(ID_FILE_SAVE_AS);
+        CPicture saved(QFile::encodeName(target).constData(), PICTURE_TYPE_BMP);
+        QVERIFY(saved.IsValid());
+        QCOMPARE(saved.GetWidth(), 640);
+        QCOMPARE(saved.GetHeight(), 480);
+        const auto redAround = [&saved](int x, int top) {
+            for (int y = top - 1; y <= top + 1; ++y) {
+                const RgbQuad c = saved.GetPixelColor(x, 479 - y);
+                if (c.rgbRed > 200 && c.rgbGreen < 60 && c.rgbBlue < 60)
+                    return true;
+            }
+            return false;
+        };
+        for (int x : {110, 200, 290})
+            QVERIFY2(redAround(x, 100), qPrintable(QString::number(x)));
+        for (int x : {90, 310})
+            QVERIFY2(!redAround(x, 100), qPrintable(QString::number(x)));
+    }
+
+    // Save As under the opened picture's own name: when its size would change, the question
+    // names both sizes (and Qt's general question is not asked too); Cancel keeps the file.
+    // At the same size Qt's general question asks as for any existing file.
+    void saveAsOverTheOpenedPictureNamesTheSizes_data()
+    {
+        QTest::addColumn<bool>("zoomOut");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QSize>("size");
+        const QString resized =
+            QStringLiteral("Replace TEST.JPG? Its size changes from 640x480 to 480x360.");
+        QTest::newRow("75 %, replaced") << true << false << true << resized << QSize(480, 360);
+        QTest::newRow("75 %, kept") << true << false << false << resized << QSize();
+        QTest::newRow("75 %, full resolution")
+            << true << true << true << QStringLiteral("general") << QSize(640, 480);
+        QTest::newRow("100 %") << false << false << true << QStringLiteral("general")
+                               << QSize(640, 480);
+    }
+
+    void saveAsOverTheOpenedPictureNamesTheSizes()
+    {
+        QFETCH(bool, zoomOut);
+        QFETCH(bool, full);
+        QFETCH(bool, ok);
+        QFETCH(QString, question);
+        QFETCH(QSize, size);
+        auto dlg = Start(QSize(640, 480));
+        const QString target = m_work->filePath(QStringLiteral("TEST.JPG"));
+        const QByteArray before = ReadAll(target);
+        if (zoomOut)
+            dlg->OnCommand(ID_IMAGE_ZOOM_OUT);
+        auto files = WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("fullResolution"));
+            if (name == nullptr || box == nullptr) {
+                dialog->reject();
+                return;
+            }
+            box->setChecked(full);
+            name->setText(target);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        // Every question and message in turn: the size question (answered ok), Qt's general
+        // one (Yes), the result message (OK).
+        QStringList asked;
+        QTimer answers;
+        connect(&answers, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible() || modal->property("answered").toBool())
+                return;
+            modal->setProperty("answered", true);
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                asked << QStringLiteral("general");
+                box->button(QMessageBox::Yes)->click();
+            } else if (auto* message = qobject_cast<CMessageDlg*>(modal)) {
+                if (message->TemplateId() == CMessageDlg::IDD_OK_CANCEL) {
+                    asked << message->m_text;
+                    message->done(ok ? CMessageDlg::IDOK : CMessageDlg::IDCANCEL);
+                } else {
+                    message->done(CMessageDlg::IDOK);
+                }
+            }
+        });
+        answers.start(10);
+        dlg->OnCommand(ID_FILE_SAVE_AS);
+        QCOMPARE(asked, QStringList{question});
+        if (size.isEmpty()) {
+            QCOMPARE(ReadAll(target), before);
+            QCOMPARE(dlg->Saved(), 0);
+        } else {
+            CPicture saved(QFile::encodeName(target).constData(), PICTURE_TYPE_JPG);
+            QVERIFY(saved.IsValid());
+            QCOMPARE(QSize(int(saved.GetWidth()), int(saved.GetHeight())), size);
+            QCOMPARE(dlg->Saved(), 1);
+        }
     }
 };
 

@@ -115,6 +115,8 @@ const RequiredKey kRequiredKeys[] = {
     {"SureSaveChanges", "Save changes to %1?", kTextLimit},
     {"SureClearCalibration", "Delete all stored calibrations (%1)? They cannot be restored.",
      kTextLimit},
+    {"FullResolution", "Full resolution", kTextLimit},
+    {"SureReplaceResized", "Replace %1? Its size changes from %2 to %3.", kTextLimit},
     {"HelpNotOpened", "No web browser opened the manual. You can open it yourself: %1",
      kTextLimit},
     {"CopyFileTip", "Copying data from the camera to the computer, Please wait...", kTextLimit},
