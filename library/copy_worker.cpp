@@ -2,6 +2,7 @@
 
 #include "library/library_folders.h"
 #include "platform/file_name.h"
+#include "platform/temporary_name.h"
 
 #include <QByteArray>
 
@@ -16,7 +17,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -376,11 +376,6 @@ pid_t LeftoverOwner(std::string_view name)
     return pid > 0 ? pid : -1;
 }
 
-bool ProcessRuns(pid_t pid)
-{
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
 }  // namespace
 
 QByteArray ClashName(const QByteArray& name, int k)
@@ -398,31 +393,8 @@ QByteArray ClashName(const QByteArray& name, int k)
 
 int RemoveImportLeftovers(const QString& folder)
 {
-    const int folderFd =
-        ::open(FileNameBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0)
-        return 0;
-    DIR* dir = ::fdopendir(folderFd);
-    if (dir == nullptr) {
-        ::close(folderFd);
-        return 0;
-    }
-    const time_t now = std::time(nullptr);
-    int removed = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const pid_t owner = LeftoverOwner(entry->d_name);
-        if (owner < 0 || owner == ::getpid())
-            continue;
-        struct stat info {};
-        if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
-            continue;
-        if ((now - info.st_mtime > kLeftoverAgeSeconds || !ProcessRuns(owner))
-            && ::unlinkat(folderFd, entry->d_name, 0) == 0)
-            ++removed;
-    }
-    ::closedir(dir);
-    return removed;
+    return RemoveStaleFiles(FileNameBytes(folder).toStdString(), LeftoverOwner,
+                            kLeftoverAgeSeconds);
 }
 
 CopyReport CopyWorker(const QString& cardFolder, const QString& libraryFolder,

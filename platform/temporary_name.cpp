@@ -65,6 +65,12 @@ pid_t TemporaryNameOwner(std::string_view name)
 
 int RemoveStaleTemporaries(const std::string& folder, long maxAgeSeconds)
 {
+    return RemoveStaleFiles(folder, TemporaryNameOwner, maxAgeSeconds);
+}
+
+int RemoveStaleFiles(const std::string& folder, pid_t (*ownerOf)(std::string_view),
+                     long maxAgeSeconds)
+{
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return 0;
@@ -76,7 +82,7 @@ int RemoveStaleTemporaries(const std::string& folder, long maxAgeSeconds)
     const time_t now = std::time(nullptr);
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        const pid_t owner = TemporaryNameOwner(entry->d_name);
+        const pid_t owner = ownerOf(entry->d_name);
         if (owner < 0 || owner == ::getpid())
             continue;
         struct stat info {};

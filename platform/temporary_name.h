@@ -23,3 +23,8 @@ pid_t TemporaryNameOwner(std::string_view name);
 // maxAgeSeconds (a process id can be reused), when they are regular files of this user. Never
 // follows links, never looks into subfolders. Returns how many it removed.
 int RemoveStaleTemporaries(const std::string& folder, long maxAgeSeconds = 3600);
+
+// The same sweep for another naming of hidden files: `owner` gives the owning process id of a
+// name, or -1 for a name that is not one of them.
+int RemoveStaleFiles(const std::string& folder, pid_t (*owner)(std::string_view),
+                     long maxAgeSeconds);
