@@ -1,6 +1,7 @@
 #include "library/copy_worker.h"
 
 #include "library/library_folders.h"
+#include "platform/atomic_writer.h"
 #include "platform/file_name.h"
 #include "platform/temporary_name.h"
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -41,14 +43,11 @@ public:
     FileDescriptor(FileDescriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
     int Get() const { return m_fd; }
     bool IsOpen() const { return m_fd >= 0; }
-    // False when closing reports an error (a delayed write failure).
-    bool Close()
+    void Close()
     {
-        if (m_fd < 0)
-            return true;
-        const int result = ::close(m_fd);
+        if (m_fd >= 0)
+            ::close(m_fd);
         m_fd = -1;
-        return result == 0 || errno == EINTR;
     }
 
 private:
@@ -140,40 +139,10 @@ bool CopyContents(int source, int dest, off_t& copied)
     }
 }
 
-// Makes a new, empty temporary file in folder; its path goes to path. Invalid with errno set
-// when none can be made.
-FileDescriptor MakeTemporary(const QByteArray& folder, QByteArray& path)
-{
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path = folder + '/' + kTemporaryPrefix + QByteArray::number(::getpid()) + '-'
-               + QByteArray::number(counter.fetch_add(1));
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return FileDescriptor(fd);
-    }
-    return FileDescriptor();
-}
-
 bool IsFolder(const QByteArray& path)
 {
     struct stat status {};
     return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// Moves from to to unless to exists (as anything, a dangling link too). 0, or the error
-// number: EEXIST when to exists.
-int MoveNoReplace(const QByteArray& from, const QByteArray& to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // A file system without the flag: a new link fails where a name exists.
-    if (::link(from.constData(), to.constData()) != 0)
-        return errno;
-    ::unlink(from.constData());
-    return 0;
 }
 
 // True when both are regular files (links not followed) with the same bytes.
@@ -200,28 +169,40 @@ bool SameBytes(const QByteArray& a, const QByteArray& b)
     }
 }
 
-// Moves the whole temporary to the card file's name in destFolder, or to the first clash name
-// that is free; skipped when one of those names holds the same bytes. The temporary is gone
-// afterwards in every case.
-FileResult PlaceTemporary(const QByteArray& temporary, const QByteArray& destFolder,
+// The hidden name of an import's temporary: ".lensora-import-<pid>-<n>", whatever the file's
+// name (the card's names are the camera's own, and a leftover says whose import it was).
+std::string ImportTemporaryName(std::string_view, pid_t pid, unsigned attempt)
+{
+    return kTemporaryPrefix + std::to_string(pid) + '-' + std::to_string(attempt);
+}
+
+// Places the whole temporary of writer at the card file's name in destFolder, or at the first
+// clash name that is free; skipped when one of those names holds the same bytes. The
+// temporary is gone afterwards in every case.
+FileResult PlaceTemporary(CAtomicWriter& writer, const QByteArray& destFolder,
                           const QByteArray& name)
 {
     for (int k = 1; k <= kMaxNames; ++k) {
         const QByteArray target = destFolder + '/' + (k == 1 ? name : ClashName(name, k));
-        const int error = MoveNoReplace(temporary, target);
-        if (error == 0)
+        const bool placed =
+            k == 1 ? writer.Commit(false) : writer.CommitAs(target.toStdString());
+        if (placed)
             return {k == 1 ? Outcome::Copied : Outcome::Renamed};
-        if (error != EEXIST || SameBytes(temporary, target)) {
-            ::unlink(temporary.constData());
-            return error == EEXIST ? FileResult{Outcome::Skipped} : Failed(error);
+        const int error = writer.Error();
+        if (error != EEXIST)
+            return Failed(error);
+        if (SameBytes(QByteArray::fromStdString(writer.TemporaryPath()), target)) {
+            writer.Abandon();
+            return {Outcome::Skipped};
         }
     }
-    ::unlink(temporary.constData());
+    writer.Abandon();
     return Failed(EEXIST);
 }
 
-// Copies the card file name of the folder open as folderFd into the library folder. A file
-// whose size changes while it is copied is copied once more; then it is not kept.
+// Copies the card file name of the folder open as folderFd into the library folder through
+// the atomic writer, never replacing a library file. A file whose size changes while it is
+// copied is copied once more; then it is not kept.
 FileResult CopyOneFile(int folderFd, const QByteArray& name, const QByteArray& destFolder)
 {
     // Not following links and not waiting on a pipe put in place of the file meanwhile.
@@ -229,6 +210,7 @@ FileResult CopyOneFile(int folderFd, const QByteArray& name, const QByteArray& d
         ::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!source.IsOpen())
         return Failed(errno);
+    const std::string target = (destFolder + '/' + name).toStdString();
     for (int attempt = 0; attempt < 2; ++attempt) {
         struct stat before {}, after {};
         if (::fstat(source.Get(), &before) != 0)
@@ -237,26 +219,22 @@ FileResult CopyOneFile(int folderFd, const QByteArray& name, const QByteArray& d
             return Failed(EINVAL);
         if (::lseek(source.Get(), 0, SEEK_SET) != 0)
             return Failed(errno);
-        QByteArray temporary;
-        FileDescriptor dest = MakeTemporary(destFolder, temporary);
-        if (!dest.IsOpen())
-            return Failed(errno);
+        CAtomicWriter writer;
+        if (!writer.Open(target, AtomicMode::NeverReplace, ImportTemporaryName))
+            return Failed(writer.Error());
         off_t copied = 0;
-        int error = CopyContents(source.Get(), dest.Get(), copied) ? 0 : errno;
+        int error = CopyContents(source.Get(), writer.Descriptor(), copied) ? 0 : errno;
         if (error == 0 && ::fstat(source.Get(), &after) != 0)
             error = errno;
         const bool changed = error == 0
                              && (after.st_size != before.st_size || copied != before.st_size);
-        // The card's time of the picture is kept, as a copy in a file manager does.
         if (error == 0 && !changed) {
+            // The card's time of the picture is kept, as a copy in a file manager does.
             const timespec times[2] = {before.st_atim, before.st_mtim};
-            ::futimens(dest.Get(), times);
+            ::futimens(writer.Descriptor(), times);
+            return PlaceTemporary(writer, destFolder, name);
         }
-        if (!dest.Close() && error == 0)
-            error = errno;
-        if (error == 0 && !changed)
-            return PlaceTemporary(temporary, destFolder, name);
-        ::unlink(temporary.constData());
+        writer.Abandon();
         if (error != 0)
             return Failed(error);
     }

@@ -45,10 +45,10 @@ Q_DECLARE_METATYPE(CopyReport)
 // name is skipped as imported already; a different one is kept as "<k>-<name>" (k = 2, 3, ...;
 // a name part before the last dot shorter than four characters is padded with "0" first), the
 // first such name that is free or holds the same bytes, so its picture number stays the same.
-// Each file is written to a temporary file named ".lensora-import-<pid>-<n>" in libraryFolder
-// (mode 0666 less the umask) and moved to its name only when whole, by a rename that never
-// replaces (renameat2 RENAME_NOREPLACE, or link and unlink where that is refused), so a pulled
-// card or a full disk leaves no half file under a real name and no race replaces a file.
+// Each file is written through the atomic writer in its never-replace mode: to a temporary
+// file named ".lensora-import-<pid>-<n>" in libraryFolder (mode 0666 less the umask), moved to
+// its name only when whole, by a rename that refuses a name in use, so a pulled card or a full
+// disk leaves no half file under a real name and no race replaces a file.
 // Temporaries left by a killed import are removed first (RemoveImportLeftovers). The library
 // folder is made again (with its parents) when it is missing before a file. Waits pause after
 // each file (on average: a pause that overran shortens the next one); stops after the current

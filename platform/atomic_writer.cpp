@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +40,21 @@ void SyncFolder(const std::string& folder)
     }
 }
 
+// Moves from to to unless to exists (as anything, a dangling link too). 0, or the error
+// number: EEXIST when to exists.
+int MoveNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the flag: a new link fails where a name exists.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
 } // namespace
 
 std::string ResolveLinkTarget(const std::string& path)
@@ -72,19 +88,22 @@ bool CAtomicWriter::Fail(int error)
     return false;
 }
 
-bool CAtomicWriter::Open(const std::string& path)
+bool CAtomicWriter::Open(const std::string& path, AtomicMode mode, TemporaryNamer namer)
 {
     Abandon();
     m_error = 0;
+    m_mode = mode;
     m_target.clear();
     if (path.empty() || path.back() == '/')
         return Fail(ENOENT);
-    m_target = ResolveLinkTarget(path);
+    // A new file goes to the name given: a link there is a name in use, not a way elsewhere.
+    m_target = mode == AtomicMode::NeverReplace ? path : ResolveLinkTarget(path);
     if (m_target.empty())
         return Fail(errno);
 
     struct stat existing {};
-    const bool replaces = ::stat(m_target.c_str(), &existing) == 0;
+    const bool replaces =
+        mode == AtomicMode::Replace && ::stat(m_target.c_str(), &existing) == 0;
     if (replaces) {
         if (S_ISDIR(existing.st_mode))
             return Fail(EISDIR);
@@ -93,14 +112,14 @@ bool CAtomicWriter::Open(const std::string& path)
         // The rename needs only the folder's permission; the file's own must be asked.
         if (::access(m_target.c_str(), W_OK) != 0)
             return Fail(errno);
-    } else if (errno != ENOENT) {
+    } else if (mode == AtomicMode::Replace && errno != ENOENT) {
         return Fail(errno);
     }
 
     const std::string folder = FolderOf(m_target);
     const std::string name = NameOf(m_target);
     for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string temporary = folder + '/' + TemporaryNameFor(name, ::getpid(), attempt);
+        const std::string temporary = folder + '/' + namer(name, ::getpid(), attempt);
         // Readable by the owner only until it holds the old file's mode.
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                               replaces ? 0600 : 0666);
@@ -160,8 +179,32 @@ bool CAtomicWriter::Commit(bool sync)
     m_stream = nullptr;
     if (std::fclose(stream) != 0)
         return Fail(errno);
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+    return Place(sync);
+}
+
+bool CAtomicWriter::CommitAs(const std::string& path)
+{
+    if (m_mode != AtomicMode::NeverReplace || m_stream || m_temporary.empty() || path.empty())
+        return Fail(EBADF);
+    m_error = 0;
+    m_target = path;
+    return Place(false);
+}
+
+bool CAtomicWriter::Place(bool sync)
+{
+    if (m_mode == AtomicMode::NeverReplace) {
+        const int error = MoveNoReplace(m_temporary, m_target);
+        if (error == EEXIST) {
+            // The file found there stays; the whole temporary waits for another name.
+            m_error = EEXIST;
+            return false;
+        }
+        if (error != 0)
+            return Fail(error);
+    } else if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         return Fail(errno);
+    }
     m_temporary.clear();
     if (sync)
         SyncFolder(FolderOf(m_target));

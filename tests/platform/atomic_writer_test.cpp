@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -215,6 +216,81 @@ TEST_F(AtomicWriterTest, TheLongestNamesSave)
     EXPECT_TRUE(temporary.ends_with("\xC3\xA9.lensora-4194304-99.tmp")) << temporary;
     EXPECT_EQ(Write(dir / wide, "wide"), 0);
     EXPECT_EQ(Names(dir), std::vector<std::string>{wide});
+}
+
+// A hidden temporary name of a caller's own rule.
+std::string HiddenName(std::string_view, pid_t pid, unsigned attempt)
+{
+    return ".adding-" + std::to_string(pid) + '-' + std::to_string(attempt);
+}
+
+TEST_F(AtomicWriterTest, NeverReplaceKeepsWhatAppearsAtTheTargetMeanwhile)
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const std::string temporary = HiddenName("", ::getpid(), 0);
+    const std::vector<std::string> names = {"DSCI0001.JPG", "2-DSCI0001.JPG", "3-DSCI0001.JPG"};
+    struct Case {
+        const char* appears;
+        // Names another program fills while the bytes are written (dangling links when link).
+        std::vector<std::string> taken;
+        bool link;
+        std::string placedAt; // the first of names that is free
+    } cases[] = {
+        {"nothing", {}, false, "DSCI0001.JPG"},
+        {"files", {"DSCI0001.JPG", "2-DSCI0001.JPG"}, false, "3-DSCI0001.JPG"},
+        {"a dangling link", {"DSCI0001.JPG"}, true, "2-DSCI0001.JPG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.appears);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        CAtomicWriter writer;
+        ASSERT_TRUE(writer.Open((dir / names[0]).string(), AtomicMode::NeverReplace, HiddenName));
+        EXPECT_EQ(Names(dir), std::vector<std::string>{temporary});
+        ASSERT_TRUE(writer.Write("new picture", 11));
+        for (const std::string& name : c.taken) {
+            if (c.link)
+                fs::create_symlink("elsewhere-" + name, dir / name);
+            else
+                WriteFileBytes(dir / name, "kept " + name);
+        }
+
+        // Each name in use refuses the whole temporary, which waits for the next name.
+        std::string placed;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (i == 0 ? writer.Commit(true) : writer.CommitAs((dir / names[i]).string())) {
+                placed = names[i];
+                break;
+            }
+            EXPECT_EQ(writer.Error(), EEXIST);
+            EXPECT_TRUE(fs::exists(dir / temporary));
+        }
+
+        EXPECT_EQ(placed, c.placedAt);
+        EXPECT_EQ(writer.Error(), 0);
+        EXPECT_EQ(ReadFileBytes(dir / placed), "new picture");
+        EXPECT_EQ(Mode(dir / placed), 0666u & ~mask);
+        for (const std::string& name : c.taken) {
+            if (c.link)
+                EXPECT_EQ(fs::read_symlink(dir / name), "elsewhere-" + name);
+            else
+                EXPECT_EQ(ReadFileBytes(dir / name), "kept " + name);
+        }
+        std::vector<std::string> expected = c.taken;
+        expected.push_back(placed);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(dir), expected);
+    }
+
+    // A refused temporary that is given no other name goes with the writer.
+    {
+        CAtomicWriter writer;
+        ASSERT_TRUE(writer.Open((dir / names[0]).string(), AtomicMode::NeverReplace, HiddenName));
+        EXPECT_FALSE(writer.Commit(false));
+        EXPECT_EQ(writer.Error(), EEXIST);
+    }
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"2-DSCI0001.JPG", "DSCI0001.JPG"}));
 }
 
 TEST(TemporaryName, IsRecognisedByItsOwnerAndNothingElse)
