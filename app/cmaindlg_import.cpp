@@ -103,7 +103,7 @@ void CMainDlg::SetupImport()
 
 void CMainDlg::ReleaseImport()
 {
-    // The workers are told to stop after their current file; nobody waits for a card.
+    // The worker stops after its current file and its thread is joined before the window goes.
     delete m_volumes;
     m_volumes = nullptr;
     delete m_import;

@@ -1,7 +1,8 @@
 // The camera card import as the main window drives it: StartCopy begins an import whose worker
-// copies the card's folder on its own thread; FinishCopy ends the import's bookkeeping. The
-// window does its part (the view's copy notices, the command set, the library scan) in the
-// slots of this object's signals, which always arrive on the user-interface thread.
+// copies the card's folder on a thread of its own (CCopyThread), which reports by queued
+// signals; FinishCopy ends the import's bookkeeping. The window does its part (the view's copy
+// notices, the command set, the library scan) in the slots of this object's signals, which
+// always arrive on the user-interface thread. No worker outlives this object.
 #pragma once
 
 #include "library/copy_worker.h"
@@ -9,20 +10,18 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <memory>
 
-struct ImportChannel;
+class CCopyThread;
 
 class CCardImport : public QObject {
     Q_OBJECT
 public:
     explicit CCardImport(QObject* parent = nullptr);
-    // Tells the running worker to stop after its current file and waits for none; the imports
-    // waiting their turn are dropped; nothing a worker sends afterwards reaches anyone.
+    // Tells the running worker to stop after its current file and joins its thread; the
+    // imports waiting their turn are dropped; nothing the worker sent reaches anyone.
     ~CCardImport() override;
 
     // The library picture folder every later import copies into.
@@ -42,11 +41,12 @@ public:
     void FinishCopy();
 
     // User-interface thread. The volume of cardFolder is gone: its worker stops after its
-    // current file (removing its temporary), and an import of it that waits is dropped.
+    // current file (removing its temporary) and its thread is joined when it has ended (before
+    // workerEnded); an import of it that waits is dropped.
     void StopCopy(const QString& cardFolder);
 
     // True from StartCopy until the import's bookkeeping ends.
-    bool IsCopying() const { return m_running.load() != 0; }
+    bool IsCopying() const { return m_running != 0; }
     // The folder of the newest import until its worker ends (or it is dropped); empty otherwise.
     QString CardFolder() const { return m_cardFolder; }
     // The folder whose worker runs now; empty when none runs.
@@ -67,9 +67,6 @@ signals:
     // once.
     void workerEnded(const CopyReport& report, bool importEnded);
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     struct Job {
         uint64_t import = 0;
@@ -79,17 +76,16 @@ private:
     void StartNextWorker();
     void WorkerEnded(uint64_t import, const CopyReport& report);
 
-    // The newest import whose bookkeeping runs; 0 when none. Cleared by one atomic exchange so
-    // that a removal, a newer import and the end of the worker never end an import twice.
-    std::atomic<uint64_t> m_running{0};
+    // The newest import whose bookkeeping runs; 0 when none. Whichever comes first of a
+    // removal, a newer import and the end of the worker clears it and ends the import, once.
+    uint64_t m_running = 0;
     uint64_t m_lastImport = 0;
     uint64_t m_folderImport = 0;  // the import m_cardFolder belongs to
     QString m_cardFolder;
     QString m_libraryFolder;
     std::chrono::milliseconds m_pause;
-    std::shared_ptr<ImportChannel> m_channel;
-    // The running worker (import 0: none) with its stop flag, and the imports waiting.
+    // The running worker (import 0: none) with its thread, and the imports waiting.
     Job m_worker;
-    std::shared_ptr<std::atomic<bool>> m_stop;
+    CCopyThread* m_thread = nullptr;
     std::deque<Job> m_waiting;
 };

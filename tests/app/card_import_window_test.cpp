@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -459,7 +461,7 @@ private slots:
         QCOMPARE(Names(library), QStringList{"DSCI0001.JPG"});
     }
 
-    void closingTheWindowDuringAnImportNeitherWaitsNorCrashes()
+    void closingTheWindowDuringAnImportStopsAndJoinsTheCopy()
     {
         const QString card = MakeVolume("LONG", Numbered("L", 60, ".JPG"));
         WatchedDlg dlg(m_table, m_temp.filePath("sys"));
@@ -468,14 +470,27 @@ private slots:
         QSignalSpy progress(dlg.Import(), &CCardImport::copyProgress);
         m_table->Set({Mount("/dev/sda1", "/"), Mount("/dev/sdx1", card)});
         QVERIFY(progress.wait(10000));
+        const QPointer<QThread> worker = dlg.Import()->findChild<QThread*>();
+        QVERIFY(worker != nullptr);
+        std::atomic<bool> workerFinished{false};
+        connect(worker, &QThread::finished, worker, [&] { workerFinished = true; },
+                Qt::DirectConnection);
 
         dlg.close();
 
         QCOMPARE(dlg.Import(), nullptr);
         QCOMPARE(dlg.View(), nullptr);
-        // Whatever the worker still sends reaches no window.
+        // The copy's thread ended before the window went; what it copied is whole, and no
+        // hidden temporary is left.
+        QVERIFY(workerFinished);
+        QVERIFY(worker.isNull());
+        const QString library = dlg.LibraryFolder();
+        const QStringList names = Names(library);
+        QVERIFY(names.size() < 60);
+        for (const QString& name : names)
+            QCOMPARE(ReadFile(library + '/' + name), ReadFile(card + "/DCIM/100DSCIM/" + name));
+        // Whatever the worker still sent reaches no window.
         QCoreApplication::processEvents();
-        QVERIFY(Names(dlg.LibraryFolder()).size() < 60);
         // A card pulled after the close ends nothing.
         m_table->Set({Mount("/dev/sda1", "/")});
         QCoreApplication::processEvents();

@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -204,10 +206,18 @@ private slots:
             import.StopCopy(second);
         });
 
+        // The stopped worker's thread has ended when its end is told.
+        QList<bool> threadRunning;
+        connect(&import, &CCardImport::workerEnded, this, [&] {
+            for (const QThread* thread : import.findChildren<QThread*>())
+                threadRunning << thread->isRunning();
+        });
+
         import.StartCopy(first);
         import.StartCopy(second);
         QVERIFY(ended.wait(10000));
 
+        QCOMPARE(threadRunning, QList<bool>{false});
         const auto report = ended.first().first().value<CopyReport>();
         QVERIFY(report.stopped);
         QCOMPARE(report.copied, 1);
@@ -225,22 +235,39 @@ private slots:
             QSKIP(("the copy ran from a folder, not a card: " + why).c_str());
     }
 
-    void deletedDuringAnImportItNeitherWaitsNorCrashes()
+    void deletedDuringAnImportItStopsAndJoinsItsWorker()
     {
         const QString card = MakeCard(QStringLiteral("card"), QStringLiteral("C"), 40);
         auto import = std::make_unique<CCardImport>();
         import->SetLibraryFolder(m_library);
+        // A pause that only the stop ends.
+        import->SetPauseAfterFile(std::chrono::hours(1));
         QSignalSpy progress(import.get(), &CCardImport::copyProgress);
         int finishedAfterDelete = 0;
         import->StartCopy(card);
         QVERIFY(progress.wait(10000));
+        const QPointer<QThread> worker = import->findChild<QThread*>();
+        QVERIFY(worker != nullptr);
+        QVERIFY(worker->isRunning());
+        std::atomic<bool> workerFinished{false};
+        connect(worker, &QThread::finished, worker, [&] { workerFinished = true; },
+                Qt::DirectConnection);
         connect(import.get(), &CCardImport::copyFinished, this, [&] { ++finishedAfterDelete; });
+
         import.reset();
-        // Whatever the worker still posts goes nowhere.
+
+        // The worker's thread has ended and is gone with the import, the files it copied
+        // are whole and its temporary is removed.
+        QVERIFY(workerFinished);
+        QVERIFY(worker.isNull());
+        const QStringList names = Names(m_library);
+        QVERIFY(!names.isEmpty() && names.size() < 40);
+        for (const QString& name : names)
+            QCOMPARE(ReadFile(m_library + '/' + name), name.chopped(4).toUtf8().repeated(1000));
+        // Whatever the worker still sent goes nowhere.
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents();
         QCOMPARE(finishedAfterDelete, 0);
-        QVERIFY(Names(m_library).size() < 40);
     }
 
     void aCardWithoutTheCameraFolderEndsAtOnce()
