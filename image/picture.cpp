@@ -328,11 +328,21 @@ bool CPicture::IsGrayScale() const
 
 uint8_t CPicture::GetNearestIndex(RgbQuad colour)
 {
+    NearestIndexCache cache{nearestCached, nearestColour, nearestIndex};
+    const uint8_t index = FindNearestIndex(colour, cache);
+    nearestCached = cache.valid;
+    nearestColour = cache.colour;
+    nearestIndex = cache.index;
+    return index;
+}
+
+uint8_t CPicture::FindNearestIndex(RgbQuad colour, NearestIndexCache& cache) const
+{
     const RgbQuad* palette = GetPalette();
     if (!palette)
         return 0;
-    if (nearestCached && SameColour(nearestColour, colour))
-        return nearestIndex;
+    if (cache.valid && SameColour(cache.colour, colour))
+        return cache.index;
 
     uint32_t m = header.biClrImportant ? header.biClrImportant : header.biClrUsed;
     m = std::min(m, header.biClrUsed);
@@ -352,10 +362,10 @@ uint8_t CPicture::GetNearestIndex(RgbQuad colour)
             answer = i;
         }
     }
-    nearestCached = true;
-    nearestColour = colour;
-    nearestIndex = static_cast<uint8_t>(answer);
-    return nearestIndex;
+    cache.valid = true;
+    cache.colour = colour;
+    cache.index = static_cast<uint8_t>(answer);
+    return cache.index;
 }
 
 uint8_t CPicture::GetPixelIndex(int32_t x, int32_t y) const

@@ -15,6 +15,13 @@
 
 class CByteStream;
 
+// A caller's own memory of the last colour whose nearest palette entry it looked up.
+struct NearestIndexCache {
+    bool valid = false;
+    RgbQuad colour{};
+    uint8_t index = 0;
+};
+
 // Largest pixel area Create accepts, in bytes (256 MiB).
 constexpr uint32_t PICTURE_MAX_MEMORY = 268435456u;
 
@@ -77,6 +84,9 @@ public:
     void SetGrayPalette();
     bool IsGrayScale() const;
     uint8_t GetNearestIndex(RgbQuad colour);
+    // The same entry as GetNearestIndex, remembered in the caller's `cache` instead of this
+    // picture's, so that several threads may look up at once.
+    uint8_t FindNearestIndex(RgbQuad colour, NearestIndexCache& cache) const;
 
     // --- pixels (callers pass coordinates inside the picture) ---
     uint8_t GetPixelIndex(int32_t x, int32_t y) const;

@@ -1,5 +1,6 @@
 // CPicture colour operations: Invert, GrayScale, Threshold and Histogram.
 #include "image/picture.h"
+#include "image/picture_bands.h"
 #include "image/pixel_row.h"
 #include "image/vector_loops.h"
 
@@ -21,6 +22,13 @@ void GrayRow24(const uint8_t* source, uint8_t* result, int32_t width)
     }
 }
 
+LENSORA_VECTOR_LOOP
+void InvertBytes(uint8_t* p, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        p[i] = uint8_t(~p[i]);
+}
+
 // Gray level of every palette entry; entries past `count` are 0.
 std::array<uint8_t, 256> PaletteGrayLevels(const RgbQuad* palette, uint32_t count)
 {
@@ -37,10 +45,9 @@ bool CPicture::Invert()
     if (!IsValid())
         return false;
     if (GetBpp() == 24 || IsGrayScale()) {
-        uint8_t* p = bits;
-        const size_t n = size_t(stride) * uint32_t(GetHeight());
-        for (size_t i = 0; i < n; ++i)
-            p[i] = uint8_t(~p[i]);
+        RunBands(PlanBands(GetHeight(), stride), [&](int32_t, int32_t first, int32_t end) {
+            InvertBytes(bits + size_t(first) * stride, size_t(stride) * (end - first));
+        });
         return true;
     }
     RgbQuad* palette = GetPalette();
@@ -63,11 +70,13 @@ bool CPicture::GrayScale()
 
     if (bpp == 8) {
         const auto levels = PaletteGrayLevels(GetPalette(), header.biClrUsed);
-        for (int32_t y = 0; y < height; ++y) {
-            uint8_t* row = bits + size_t(y) * stride;
-            for (int32_t x = 0; x < width; ++x)
-                row[x] = levels[row[x]];
-        }
+        RunBands(PlanBands(height, stride), [&](int32_t, int32_t first, int32_t end) {
+            for (int32_t y = first; y < end; ++y) {
+                uint8_t* row = bits + size_t(y) * stride;
+                for (int32_t x = 0; x < width; ++x)
+                    row[x] = levels[row[x]];
+            }
+        });
         SetGrayPalette();
         return true;
     }
@@ -78,22 +87,22 @@ bool CPicture::GrayScale()
         return false;
     temp.SetGrayPalette();
     const uint32_t padding = temp.stride - uint32_t(width);
-    if (bpp == 24) {
-        for (int32_t y = 0; y < height; ++y) {
-            uint8_t* out = temp.bits + size_t(y) * temp.stride;
-            GrayRow24(bits + size_t(y) * stride, out, width);
-            std::memset(out + width, 0, padding);
-        }
-    } else {
-        const auto levels = PaletteGrayLevels(GetPalette(), header.biClrUsed);
-        for (int32_t y = 0; y < height; ++y) {
+    std::array<uint8_t, 256> levels{};
+    if (bpp != 24)
+        levels = PaletteGrayLevels(GetPalette(), header.biClrUsed);
+    RunBands(PlanBands(height, stride), [&](int32_t, int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y) {
             const uint8_t* in = bits + size_t(y) * stride;
             uint8_t* out = temp.bits + size_t(y) * temp.stride;
-            for (int32_t x = 0; x < width; ++x)
-                out[x] = levels[RowIndex(in, x, bpp)];
+            if (bpp == 24) {
+                GrayRow24(in, out, width);
+            } else {
+                for (int32_t x = 0; x < width; ++x)
+                    out[x] = levels[RowIndex(in, x, bpp)];
+            }
             std::memset(out + width, 0, padding);
         }
-    }
+    });
     return Transfer(temp);
 }
 
@@ -115,33 +124,80 @@ bool CPicture::Threshold(uint8_t level)
         SetLastError(temp.GetLastError());
         return false;
     }
-    std::unique_ptr<uint8_t[]> gray(new (std::nothrow) uint8_t[size_t(width)]);
-    if (!gray)
+    const BandPlan plan = PlanBands(height, stride);
+    std::unique_ptr<uint8_t[]> grays(new (std::nothrow) uint8_t[size_t(width) * plan.count]);
+    if (!grays)
         return false;
     std::array<uint8_t, 256> levels{};
     if (bpp != 24)
         levels = PaletteGrayLevels(GetPalette(), header.biClrUsed);
 
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* in = bits + size_t(y) * stride;
-        if (bpp == 24) {
-            GrayRow24(in, gray.get(), width);
-        } else {
-            for (int32_t x = 0; x < width; ++x)
-                gray[x] = levels[RowIndex(in, x, bpp)];
+    RunBands(plan, [&](int32_t band, int32_t first, int32_t end) {
+        uint8_t* gray = grays.get() + size_t(width) * band;
+        for (int32_t y = first; y < end; ++y) {
+            const uint8_t* in = bits + size_t(y) * stride;
+            if (bpp == 24) {
+                GrayRow24(in, gray, width);
+            } else {
+                for (int32_t x = 0; x < width; ++x)
+                    gray[x] = levels[RowIndex(in, x, bpp)];
+            }
+            uint8_t* out = temp.bits + size_t(y) * temp.stride;
+            std::memset(out, 0, temp.stride);
+            for (int32_t x = 0; x < width; ++x) {
+                if (gray[x] > level)
+                    out[x >> 3] = uint8_t(out[x >> 3] | (0x80u >> (x & 7)));
+            }
         }
-        uint8_t* out = temp.bits + size_t(y) * temp.stride;
-        std::memset(out, 0, temp.stride);
-        for (int32_t x = 0; x < width; ++x) {
-            if (gray[x] > level)
-                out[x >> 3] = uint8_t(out[x >> 3] | (0x80u >> (x & 7)));
-        }
-    }
+    });
     temp.SetPaletteColor(0, 0, 0, 0);
     temp.SetPaletteColor(1, 255, 255, 255);
     return Transfer(temp);
 }
 
+namespace {
+
+// Counters of one band: 0..255 red, 256.. green, 512.. blue, 768.. gray, or at palette depths
+// 0..255 the indices; two sets, for even and odd pixels, so that runs of equal values do not
+// wait on one counter.
+constexpr size_t kBandCounters = 2 * 1024;
+
+// Counts 24-bit rows first .. end - 1 (`levels` holds a row's gray levels when `gray`).
+void CountRows24(const uint8_t* bits, uint32_t stride, int32_t width, int32_t first,
+                 int32_t end, bool gray, uint8_t* levels, uint32_t* even, uint32_t* odd)
+{
+    for (int32_t y = first; y < end; ++y) {
+        const uint8_t* row = bits + size_t(y) * stride;
+        if (gray)
+            GrayRow24(row, levels, width);
+        int32_t x = 0;
+        for (; x + 1 < width; x += 2) {
+            const uint8_t* p = row + 3 * size_t(x);
+            ++even[512 + p[0]];
+            ++even[256 + p[1]];
+            ++even[p[2]];
+            ++odd[512 + p[3]];
+            ++odd[256 + p[4]];
+            ++odd[p[5]];
+            if (gray) {
+                ++even[768 + levels[x]];
+                ++odd[768 + levels[x + 1]];
+            }
+        }
+        if (x < width) {
+            const uint8_t* p = row + 3 * size_t(x);
+            ++even[512 + p[0]];
+            ++even[256 + p[1]];
+            ++even[p[2]];
+            if (gray)
+                ++even[768 + levels[x]];
+        }
+    }
+}
+
+} // namespace
+
+// Each band counts into counters of its own; the bands' counts are added at the end.
 int32_t CPicture::Histogram(int32_t* red, int32_t* green, int32_t* blue, int32_t* gray) const
 {
     if (!IsValid())
@@ -157,52 +213,41 @@ int32_t CPicture::Histogram(int32_t* red, int32_t* green, int32_t* blue, int32_t
     const int32_t width = GetWidth();
     const int32_t height = GetHeight();
     const int bpp = GetBpp();
-    // Counters 0..255 red, 256.. green, 512.. blue, 768.. gray; two sets, for even and odd
-    // pixels, so that runs of equal values do not wait on one counter.
-    std::unique_ptr<uint32_t[]> counts(new (std::nothrow) uint32_t[2 * 1024]());
-    if (!counts)
+    const BandPlan plan = PlanBands(height, stride);
+    std::unique_ptr<uint32_t[]> counts(new (std::nothrow)
+                                           uint32_t[kBandCounters * plan.count]());
+    std::unique_ptr<uint8_t[]> levels;
+    if (bpp == 24)
+        levels.reset(new (std::nothrow) uint8_t[size_t(width) * plan.count]);
+    if (!counts || (bpp == 24 && !levels))
         return 0;
-    uint32_t* even = counts.get();
-    uint32_t* odd = counts.get() + 1024;
 
-    if (bpp == 24) {
-        std::unique_ptr<uint8_t[]> levels(new (std::nothrow) uint8_t[size_t(width)]);
-        if (!levels)
-            return 0;
-        for (int32_t y = 0; y < height; ++y) {
-            const uint8_t* row = bits + size_t(y) * stride;
-            if (gray)
-                GrayRow24(row, levels.get(), width);
-            int32_t x = 0;
-            for (; x + 1 < width; x += 2) {
-                const uint8_t* p = row + 3 * size_t(x);
-                ++even[512 + p[0]];
-                ++even[256 + p[1]];
-                ++even[p[2]];
-                ++odd[512 + p[3]];
-                ++odd[256 + p[4]];
-                ++odd[p[5]];
-                if (gray) {
-                    ++even[768 + levels[x]];
-                    ++odd[768 + levels[x + 1]];
-                }
-            }
-            if (x < width) {
-                const uint8_t* p = row + 3 * size_t(x);
-                ++even[512 + p[0]];
-                ++even[256 + p[1]];
-                ++even[p[2]];
-                if (gray)
-                    ++even[768 + levels[x]];
-            }
+    RunBands(plan, [&](int32_t band, int32_t first, int32_t end) {
+        uint32_t* even = counts.get() + kBandCounters * band;
+        uint32_t* odd = even + 1024;
+        if (bpp == 24) {
+            CountRows24(bits, stride, width, first, end, gray != nullptr,
+                        levels.get() + size_t(width) * band, even, odd);
+            return;
         }
-    } else {
-        // Count the indices, then give each index's count to its colour.
-        for (int32_t y = 0; y < height; ++y) {
+        for (int32_t y = first; y < end; ++y) {
             const uint8_t* row = bits + size_t(y) * stride;
             for (int32_t x = 0; x < width; ++x)
                 ++odd[RowIndex(row, x, bpp)];
         }
+    });
+
+    // All bands into the first band's counters.
+    uint32_t* total = counts.get();
+    for (int32_t band = 1; band < plan.count; ++band) {
+        const uint32_t* c = counts.get() + kBandCounters * band;
+        for (size_t i = 0; i < kBandCounters; ++i)
+            total[i] += c[i];
+    }
+    uint32_t* even = total;
+    uint32_t* odd = total + 1024;
+    if (bpp != 24) {
+        // Give each index's count to its colour.
         const RgbQuad* palette = GetPalette();
         for (uint32_t i = 0; i < header.biClrUsed; ++i) {
             const uint32_t n = odd[i];

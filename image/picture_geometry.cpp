@@ -1,5 +1,6 @@
 // CPicture geometry: Flip, Mirror and the two quarter turns, at 1, 4, 8 and 24 bits.
 #include "image/picture.h"
+#include "image/picture_bands.h"
 #include "image/pixel_row.h"
 #include "image/vector_loops.h"
 
@@ -134,28 +135,35 @@ void TurnTilePacked(const uint8_t* source, uint32_t sourceStride, uint8_t* resul
     }
 }
 
+// Exchanges two rows of n bytes.
+LENSORA_VECTOR_LOOP
+void SwapRows(uint8_t* __restrict a, uint8_t* __restrict b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t t = a[i];
+        a[i] = b[i];
+        b[i] = t;
+    }
+}
+
 } // namespace
 
+// Bands over the pairs of rows exchanged (row y with row height - 1 - y).
 bool CPicture::Flip()
 {
     if (!IsValid())
         return false;
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[stride]);
-    if (!buffer)
-        return false;
     const int32_t height = GetHeight();
-    for (int32_t y = 0; y < height / 2; ++y) {
-        uint8_t* low = bits + size_t(y) * stride;
-        uint8_t* high = bits + size_t(height - 1 - y) * stride;
-        std::memcpy(buffer.get(), low, stride);
-        std::memcpy(low, high, stride);
-        std::memcpy(high, buffer.get(), stride);
-    }
+    const BandPlan plan = PlanBands(height / 2, 2 * size_t(stride));
+    RunBands(plan, [&](int32_t, int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y)
+            SwapRows(bits + size_t(y) * stride, bits + size_t(height - 1 - y) * stride, stride);
+    });
     return true;
 }
 
 // In place: 24-bit rows swap pixels from both ends; other rows are mirrored into a row
-// buffer and copied back.
+// buffer of their band and copied back.
 bool CPicture::Mirror()
 {
     if (!IsValid())
@@ -163,23 +171,29 @@ bool CPicture::Mirror()
     const int32_t width = GetWidth();
     const int32_t height = GetHeight();
     const int bpp = GetBpp();
+    const BandPlan plan = PlanBands(height, stride);
     if (bpp == 24) {
-        for (int32_t y = 0; y < height; ++y)
-            MirrorRow24(bits + size_t(y) * stride, width);
+        RunBands(plan, [&](int32_t, int32_t first, int32_t end) {
+            for (int32_t y = first; y < end; ++y)
+                MirrorRow24(bits + size_t(y) * stride, width);
+        });
         return true;
     }
     const uint32_t used = RowPixelBytes(width, bpp);
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[used]);
-    if (!buffer)
+    std::unique_ptr<uint8_t[]> buffers(new (std::nothrow) uint8_t[size_t(used) * plan.count]);
+    if (!buffers)
         return false;
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = bits + size_t(y) * stride;
-        if (bpp == 8)
-            MirrorRow8(row, buffer.get(), width);
-        else
-            MirrorRowPacked(row, buffer.get(), width, bpp);
-        std::memcpy(row, buffer.get(), used);
-    }
+    RunBands(plan, [&](int32_t band, int32_t first, int32_t end) {
+        uint8_t* buffer = buffers.get() + size_t(used) * band;
+        for (int32_t y = first; y < end; ++y) {
+            uint8_t* row = bits + size_t(y) * stride;
+            if (bpp == 8)
+                MirrorRow8(row, buffer, width);
+            else
+                MirrorRowPacked(row, buffer, width, bpp);
+            std::memcpy(row, buffer, used);
+        }
+    });
     return true;
 }
 
@@ -203,33 +217,38 @@ void TurnInto(const uint8_t* source, uint32_t sourceStride, uint8_t* result,
               uint32_t resultStride, int32_t resultWidth, int32_t resultHeight, int bpp,
               const TurnGeometry& g, Map map)
 {
-    if (bpp < 8)
-        std::memset(result, 0, size_t(resultStride) * resultHeight);
-    for (int32_t y0 = 0; y0 < resultHeight; y0 += kTile) {
-        const int32_t y1 = std::min(resultHeight, y0 + kTile);
-        for (int32_t x0 = 0; x0 < resultWidth; x0 += kTile) {
-            const int32_t x1 = std::min(resultWidth, x0 + kTile);
-            if (bpp < 8) {
-                TurnTilePacked(source, sourceStride, result, resultStride, x0, x1, y0, y1, bpp,
-                               map);
-                continue;
-            }
-            for (int32_t y = y0; y < y1; ++y) {
-                const uint8_t* in = g.origin + x0 * g.stepX + y * g.stepY;
-                uint8_t* out = result + size_t(y) * resultStride + size_t(x0) * (bpp / 8);
-                if (bpp == 24)
-                    TurnRun<3>(in, g.stepX, out, x1 - x0, x1 == resultWidth,
-                               y == g.lastColumnRow);
-                else
-                    TurnRun<1>(in, g.stepX, out, x1 - x0, false, false);
+    // Bands of whole tile rows of the result.
+    const BandPlan plan = PlanBands(resultHeight, resultStride, kTile);
+    RunBands(plan, [&](int32_t, int32_t first, int32_t end) {
+        if (bpp < 8)
+            std::memset(result + size_t(first) * resultStride, 0,
+                        size_t(resultStride) * (end - first));
+        for (int32_t y0 = first; y0 < end; y0 += kTile) {
+            const int32_t y1 = std::min(end, y0 + kTile);
+            for (int32_t x0 = 0; x0 < resultWidth; x0 += kTile) {
+                const int32_t x1 = std::min(resultWidth, x0 + kTile);
+                if (bpp < 8) {
+                    TurnTilePacked(source, sourceStride, result, resultStride, x0, x1, y0, y1,
+                                   bpp, map);
+                    continue;
+                }
+                for (int32_t y = y0; y < y1; ++y) {
+                    const uint8_t* in = g.origin + x0 * g.stepX + y * g.stepY;
+                    uint8_t* out = result + size_t(y) * resultStride + size_t(x0) * (bpp / 8);
+                    if (bpp == 24)
+                        TurnRun<3>(in, g.stepX, out, x1 - x0, x1 == resultWidth,
+                                   y == g.lastColumnRow);
+                    else
+                        TurnRun<1>(in, g.stepX, out, x1 - x0, false, false);
+                }
             }
         }
-    }
-    if (bpp >= 8) {
-        const uint32_t used = RowPixelBytes(resultWidth, bpp);
-        for (int32_t y = 0; y < resultHeight; ++y)
-            std::memset(result + size_t(y) * resultStride + used, 0, resultStride - used);
-    }
+        if (bpp >= 8) {
+            const uint32_t used = RowPixelBytes(resultWidth, bpp);
+            for (int32_t y = first; y < end; ++y)
+                std::memset(result + size_t(y) * resultStride + used, 0, resultStride - used);
+        }
+    });
 }
 
 } // namespace
