@@ -18,6 +18,7 @@
 #include <span>
 
 class CCalibrationControls;
+class CCameraFeature;
 class CCameraSizeList;
 class CCameraSource;
 class CCardImport;
@@ -44,8 +45,6 @@ class QPushButton;
 class QSlider;
 class QTimer;
 class QTreeWidget;
-struct CameraDevice;
-struct CameraMode;
 struct ToolTipRequest;
 
 // The message being dispatched through the command table (its number and parameters).
@@ -138,12 +137,13 @@ public:
     const CCardImport* Import() const { return m_import; }
     // The picture commands (Save As, zoom, image commands, undo and redo).
     CPictureFeature* Picture() const { return m_picture; }
-    // The live camera (app/cmaindlg_camera.cpp): the devices, the running pipeline, the live view
-    // over control 1002 and its size list; null before the start-up and after the close.
-    CCameraSource* CameraSource() const { return m_cameraSource; }
-    CLiveCamera* LiveCamera() const { return m_liveCamera; }
-    CLiveView* LiveView() const { return m_liveView; }
-    CCameraSizeList* SizeList() const { return m_sizeList; }
+    // The live camera's feature (camera/ui/camera_feature.h): the devices, the running pipeline,
+    // the live view over control 1002 and its size list; null before the start-up and after the
+    // close.
+    CCameraSource* CameraSource() const;
+    CLiveCamera* LiveCamera() const;
+    CLiveView* LiveView() const;
+    CCameraSizeList* SizeList() const;
     // True while the live view is shown in the place of the picture view.
     bool IsLive() const;
 
@@ -327,8 +327,8 @@ private:
     // Stops and releases the clip player when one exists.
     void StopClip();
     // camera: the live view and the capture (app/cmaindlg_camera.cpp).
-    // Makes the camera source, the live camera and the live view, and starts watching for
-    // devices (the end of the start-up); releases them at close.
+    // Makes the camera feature over control 1002 with the window's camera source and wires its
+    // requests (the end of the start-up); releases it at close.
     void SetupCamera();
     void ReleaseCamera();
     // Live Camera on or off.
@@ -337,19 +337,11 @@ private:
     void OnCapture();
     // Captures, leaves the live view and opens the still in the picture view.
     void OnCaptureMeasure();
-    // The device for the live view: the only one, the one last used, or the user's choice;
-    // false when there is none or the user cancelled.
-    bool ChooseCamera(CameraDevice& device);
-    // Runs device at mode in the live view; a message tells why it cannot.
-    bool StartLiveView(const CameraDevice& device, const CameraMode& mode);
-    // Stops the pipeline, frees the device and shows the picture view and the panes as they
-    // were; nothing when the live view is off.
+    // Ends the live view when it is shown.
     void StopLiveView();
-    // Captures the live frame; the saved still's path, empty after a message.
-    QString CaptureFrame();
-    void OnLiveFrame();
-    void OnLiveLost(const QString& reasonKey);
-    void OnCameraModeChosen(const CameraMode& mode);
+    // The live view took the picture area (shown) or gave it back: the picture view, status
+    // panes 0 to 2 as they were before it, and the command set follow.
+    void OnLiveViewShown(bool shown);
     // The live camera's menu items and toolbar buttons after a change of the devices, the live
     // view or the command set.
     void UpdateCameraCommands();
@@ -400,12 +392,8 @@ private:
 
     QWidget* m_client = nullptr;
     CPictureFeature* m_picture = nullptr;
-    // The live camera: the device source (before the camera, which reads from it), the
-    // pipeline, the live view over control 1002 and the size list over the live view.
-    CCameraSource* m_cameraSource = nullptr;
-    CLiveCamera* m_liveCamera = nullptr;
-    CLiveView* m_liveView = nullptr;
-    CCameraSizeList* m_sizeList = nullptr;
+    // The live camera.
+    CCameraFeature* m_camera = nullptr;
     // What the selected tool waits for, and the hint pane 3 shows now (empty when it shows
     // another text or none).
     QString m_toolHint;
