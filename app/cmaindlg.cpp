@@ -257,11 +257,7 @@ void CMainDlg::WireControls()
     WireLibrary();
     WireMeasure();
     // The slider reports the user's moves only, with the slider action.
-    connect(m_slider, &QSlider::actionTriggered, this, [this](int action) {
-        m_currentMessage = {WM_HSCROLL, static_cast<quintptr>(action), 0};
-        Dispatch(FindRoute(CommandTable(), RouteKind::Message, static_cast<int>(WM_HSCROLL)),
-                 action);
-    });
+    connect(m_slider, &QSlider::actionTriggered, this, &CMainDlg::OnHScroll);
     // A push button with the focus would take Return itself: the window's key rule sees the
     // key first.
     for (QPushButton* button : {m_btnPlay, m_btnPause, m_btnStop, m_btnFirst, m_btnBack,
@@ -404,7 +400,7 @@ void CMainDlg::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    OnMessage(WM_CLOSE);
+    OnClose();
     m_closing = true;
     QDialog::closeEvent(event);
     m_closing = false;
@@ -444,13 +440,4 @@ void CMainDlg::ReleaseWindowObjects()
         m_thumbnail->ReleasePreview();
     // 7.
     g_boldFont.reset();
-}
-
-void CMainDlg::timerEvent(QTimerEvent* event)
-{
-    const int timerId = m_playback ? m_playback->TimerId() : 0;
-    if (timerId != 0 && event->timerId() == timerId)
-        OnMessage(WM_TIMER, static_cast<quintptr>(timerId));
-    else
-        QDialog::timerEvent(event);
 }

@@ -71,7 +71,6 @@ public:
     // value gets the message's wParam as an int.
     bool OnCommand(int id);
     bool OnNotify(int controlId, int code);
-    bool OnMessage(uint32_t message, quintptr wParam = 0, qintptr lParam = 0);
     const CurrentMessage& GetCurrentMessage() const { return m_currentMessage; }
     static std::span<const CommandRoute> CommandTable();
 
@@ -157,7 +156,6 @@ protected:
     // derived window may supply its own.
     virtual std::unique_ptr<CCameraSource> NewCameraSource();
 
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Escape cancels the measurement in progress and Return is swallowed; neither closes the
     // window.
@@ -166,7 +164,6 @@ protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
 private:
     // Dispatches a route's handler with the value or the tooltip request it takes; false when
@@ -274,7 +271,7 @@ private:
     void RunToolCommand(int commandId);
     void OnClearCalibration();
     void OnScaleEditChange();
-    // WM_APP_CALIBRATED, before the message's ordinary dispatch.
+    // The view's calibrated(): the new factor is stored for the picture's number and shown.
     void StoreCalibration();
     void OnMeasureLine();
     void OnMeasureContinuousLine();
@@ -311,7 +308,6 @@ private:
     void OnBack();
     void OnForward();
     void OnLast();
-    void OnTimer();
     // The slider's action (a QAbstractSlider::SliderAction).
     void OnHScroll(int action);
     void OnPlayerEvent();

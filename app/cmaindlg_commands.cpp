@@ -10,7 +10,6 @@
 #include "app/status_pane_text.h"
 #include "app/tooltip_text.h"
 #include "measure/ui/cimageview.h"
-#include "platform/posted_message.h"
 #include "resources/ids.h"
 #include "settings/language_commands.h"
 #include "settings/text_lookup.h"
@@ -60,30 +59,6 @@ bool CMainDlg::OnNotify(int controlId, int code)
         return false;
     m_currentMessage = {0, static_cast<quintptr>(controlId), 0};
     return Dispatch(route);
-}
-
-bool CMainDlg::OnMessage(uint32_t message, quintptr wParam, qintptr lParam)
-{
-    const CommandRoute* route =
-        FindRoute(CommandTable(), RouteKind::Message, static_cast<int>(message));
-    if (route == nullptr)
-        return false;
-    m_currentMessage = {message, wParam, lParam};
-    return Dispatch(route, static_cast<int>(wParam));
-}
-
-bool CMainDlg::event(QEvent* event)
-{
-    if (event->type() == CPostedMessage::eventType()) {
-        const auto* posted = static_cast<CPostedMessage*>(event);
-        if (posted->message == WM_APP_CALIBRATED) {
-            m_currentMessage = {posted->message, posted->wParam, posted->lParam};
-            StoreCalibration();
-        }
-        OnMessage(posted->message, posted->wParam, posted->lParam);
-        return true;
-    }
-    return QDialog::event(event);
 }
 
 bool CMainDlg::eventFilter(QObject* watched, QEvent* event)

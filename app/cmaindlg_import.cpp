@@ -14,7 +14,6 @@
 #include "library/volume_watcher.h"
 #include "measure/ui/cimageview.h"
 #include "platform/file_name.h"
-#include "platform/posted_message.h"
 #include "resources/ids.h"
 #include "settings/text_lookup.h"
 
@@ -120,7 +119,8 @@ void CMainDlg::OnVolumeArrived(const QString& root)
         if (m_import == nullptr)
             return;
         StartCopy(CameraFolder(root));
-        PostAppMessage(m_pView, WM_APP_COPY_BEGIN);
+        if (m_pView != nullptr)
+            m_pView->SetCopying(true);
         DisableCommands();
     });
 }
@@ -146,7 +146,8 @@ void CMainDlg::FinishCopy()
 
 void CMainDlg::OnCopyFinished()
 {
-    PostAppMessage(m_pView, WM_APP_COPY_END);
+    if (m_pView != nullptr)
+        m_pView->SetCopying(false);
     EnableCommands();
     if (m_library != nullptr)
         m_library->ScanLibrary();

@@ -96,6 +96,12 @@ void CMainDlg::WireView()
         m_toolHint = hint;
         ShowPane3();
     });
+    // The view's news about a measurement reach the window from the event loop, after the
+    // mouse or key event that caused them.
+    connect(m_pView, &CImageView::calibrated, this, &CMainDlg::StoreCalibration,
+            Qt::QueuedConnection);
+    connect(m_pView, &CImageView::measureEnded, this, &CMainDlg::OnMeasureEnd,
+            Qt::QueuedConnection);
     // The window's key rule sees the view's keys first, as it does every other control's.
     m_pView->installEventFilter(this);
     m_toolHint.clear();

@@ -19,7 +19,8 @@
 
 void CMainDlg::CreatePlaybackFeature()
 {
-    m_playback = std::make_unique<CPlayerControls>(this, m_videoFrame, m_slider);
+    m_playback = std::make_unique<CPlayerControls>(m_videoFrame, m_slider);
+    connect(m_playback.get(), &CPlayerControls::playerEvent, this, &CMainDlg::OnPlayerEvent);
     const struct {
         QPushButton* button;
         int id;
@@ -109,7 +110,6 @@ void CMainDlg::OnFirst() { if (m_playback) m_playback->OnFirst(); }
 void CMainDlg::OnBack() { if (m_playback) m_playback->OnBack(); }
 void CMainDlg::OnForward() { if (m_playback) m_playback->OnForward(); }
 void CMainDlg::OnLast() { if (m_playback) m_playback->OnLast(); }
-void CMainDlg::OnTimer() { if (m_playback) m_playback->OnTimer(int(m_currentMessage.wParam)); }
 void CMainDlg::OnHScroll(int /*action*/) { if (m_playback) m_playback->OnHScroll(); }
 void CMainDlg::OnPlayerEvent() { if (m_playback) m_playback->OnPlayerEvent(); }
 void CMainDlg::StopClip() { if (m_playback) m_playback->StopClip(); }

@@ -76,12 +76,7 @@ std::span<const CommandRoute> CMainDlg::CommandTable()
         {K::Notify, IDC_TREE, NM_DBLCLK, &D::OnTreeDblClk},
         {K::Notify, IDC_TREE, NM_RCLICK, &D::OnTreeRClick},
         {K::Notify, IDC_TREE, NM_RETURN, &D::OnTreeReturn},
-        {K::Message, WM_TIMER, 0, &D::OnTimer},
-        {K::Message, WM_HSCROLL, 0, &D::OnHScroll},
-        {K::Message, WM_PLAYER_EVENT, 0, &D::OnPlayerEvent},
         {K::Notify, 0, TTN_NEEDTEXT, &D::OnToolTipText},
-        {K::Message, WM_APP_MEASURE_END, 0, &D::OnMeasureEnd},
-        {K::Message, WM_CLOSE, 0, &D::OnClose},
     };
     return table;
 }

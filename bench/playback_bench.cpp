@@ -4,11 +4,9 @@
 //    swapped every repetition: median ratio and range (goal at most 1.3).
 // 2. Playing a 640 x 480, 30 frames per second Motion-JPEG clip of 10 s into the video frame:
 //    the share of its 300 frames painted, median and range over a few plays (goal 98 %).
-#include "platform/posted_message.h"
 #include "playback/clip_player.h"
 #include "playback/first_frame.h"
 #include "playback/ui/video_frame.h"
-#include "resources/ids.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -105,20 +103,6 @@ private:
     qint64 m_last = 0;
 };
 
-// Ends the event loop at the clip's end (or error).
-class EndWatcher : public QObject {
-public:
-    QEventLoop loop;
-    bool event(QEvent* e) override
-    {
-        if (e->type() == CPostedMessage::eventType()) {
-            loop.quit();
-            return true;
-        }
-        return QObject::event(e);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -183,19 +167,22 @@ int main(int argc, char** argv)
         CountingFrame frame;
         frame.resize(640, 480);
         frame.show();
-        EndWatcher watcher;
+        // The loop ends at the clip's end (or error).
+        QEventLoop loop;
         CMediaPlayer player;
         if (!player.CreateGraph() || !player.RenderFile(longClip)) {
             std::fprintf(stderr, "the clip does not play\n");
             return 2;
         }
         player.SetVideoWindow(&frame);
-        player.SetNotifyWindow(&watcher);
+        QObject::connect(&player, &CMediaPlayer::playerEvent, &loop, &QEventLoop::quit,
+                         Qt::QueuedConnection);
+        player.NotifyEvents(true);
         QCoreApplication::processEvents();
         frame.painted = 0;   // the paused first picture is not part of the play
         player.Run();
-        QTimer::singleShot(30000, &watcher.loop, &QEventLoop::quit);
-        watcher.loop.exec();
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
         QCoreApplication::processEvents();
         // Playing hands the prerolled first frame over again, so all 300 count.
         shares.push_back(static_cast<double>(frame.painted) / kClipFrames);

@@ -4,8 +4,6 @@
 #include "controls/button_styles.h"
 #include "controls/resource_image.h"
 #include "controls/system_colours.h"
-#include "platform/posted_message.h"
-#include "resources/ids.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -148,7 +146,7 @@ void CFlatButton::SetCheck(int state)
 {
     m_check = state != 0 && m_mode != 0;
     if (m_mode == 4 && m_check)
-        PostUncheckToGroup();
+        UncheckGroup();
     ApplyTooltip();
     update();
 }
@@ -163,7 +161,7 @@ bool CFlatButton::IsGroupStart() const
     return HasGroupStartMark(this);
 }
 
-void CFlatButton::PostUncheckToGroup()
+void CFlatButton::UncheckGroup()
 {
     QWidget* parent = parentWidget();
     if (parent == nullptr)
@@ -183,12 +181,14 @@ void CFlatButton::PostUncheckToGroup()
     while (end < siblings.size() && !HasGroupStartMark(siblings[end]))
         ++end;
     for (qsizetype i = first; i < end; ++i) {
-        if (i != self)
-            PostAppMessage(siblings[i], WM_FLATBUTTON_UNCHECK);
+        if (i == self)
+            continue;
+        if (auto* sibling = qobject_cast<CFlatButton*>(siblings[i]))
+            sibling->Uncheck();
     }
 }
 
-void CFlatButton::OnUncheckMessage()
+void CFlatButton::Uncheck()
 {
     if (!m_check)
         return;
@@ -200,11 +200,6 @@ void CFlatButton::OnUncheckMessage()
 
 bool CFlatButton::event(QEvent* event)
 {
-    if (event->type() == CPostedMessage::eventType()) {
-        if (static_cast<CPostedMessage*>(event)->message == WM_FLATBUTTON_UNCHECK)
-            OnUncheckMessage();
-        return true;
-    }
     if (event->type() == QEvent::Leave) {
         m_hover = false;
         update();

@@ -37,8 +37,8 @@ public:
     // Draws the default-button frame while released.
     void SetDefaultButton(bool isDefault);
 
-    // BM_SETCHECK: a radio button set on posts WM_FLATBUTTON_UNCHECK to every other control of
-    // its group in the parent. Push mode keeps the check off.
+    // BM_SETCHECK: a radio button set on clears the check of every other flat button of its
+    // group in the parent. Push mode keeps the check off.
     void SetCheck(int state);
     // BM_GETCHECK.
     int GetCheck() const { return m_check ? 1 : 0; }
@@ -79,8 +79,9 @@ private:
     void DrawItem(QImage& image);
     void DrawCornerMarks(QPainter& painter, const QColor& colour, int shift);
     bool CursorOver() const;
-    void OnUncheckMessage();
-    void PostUncheckToGroup();
+    // Clears the check (a sibling of the radio group was set on); repaints when it was on.
+    void Uncheck();
+    void UncheckGroup();
     void ApplyTooltip();
 
     QFont m_font;

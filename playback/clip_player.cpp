@@ -1,12 +1,10 @@
 #include "playback/clip_player.h"
 
-#include "platform/posted_message.h"
 #include "playback/gst_setup.h"
 #include "playback/media_time.h"
 #include "playback/player_event.h"
 #include "playback/sample_image.h"
 #include "playback/video_target.h"
-#include "resources/ids.h"
 
 #include <gst/app/gstappsink.h>
 
@@ -33,7 +31,7 @@ struct CMediaPlayer::Graph {
 
     // Shared with the streaming threads.
     std::mutex mutex;
-    QObject* notify = nullptr;        // where WM_PLAYER_EVENT goes
+    bool notify = false;              // playerEvent() is emitted for a queued event
     std::deque<long> events;          // codes waiting for GetEvent
     std::condition_variable settled;  // signalled when prerolling ends or an error comes
     bool prerolled = false;
@@ -49,7 +47,7 @@ struct CMediaPlayer::Graph {
 namespace {
 
 // Runs on whichever thread posts the message. End-of-stream and errors are queued for
-// GetEvent before the notify window is woken; every message is then dropped from the bus.
+// GetEvent before playerEvent() announces them; every message is then dropped from the bus.
 GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
 {
     auto* graph = static_cast<CMediaPlayer::Graph*>(data);
@@ -72,7 +70,9 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
         graph->settled.notify_all();
     }
     graph->events.push_back(code);
-    PostAppMessage(graph->notify, WM_PLAYER_EVENT);
+    // Under the lock: ReleaseGraph, which the destructor runs, turns this off first.
+    if (graph->notify)
+        emit graph->owner->playerEvent();
     return DropMessage(message);
 }
 
@@ -165,7 +165,7 @@ void CMediaPlayer::ReleaseGraph()
     m_pGraph = nullptr;
     {
         std::lock_guard lock(graph->mutex);
-        graph->notify = nullptr;
+        graph->notify = false;
         graph->delivery = nullptr;
     }
     // NULL joins the streaming threads: nothing touches the graph after this.
@@ -241,12 +241,12 @@ bool CMediaPlayer::SetVideoWindow(CVideoTarget* target)
     return true;
 }
 
-bool CMediaPlayer::SetNotifyWindow(QObject* window)
+bool CMediaPlayer::NotifyEvents(bool on)
 {
     if (m_pGraph == nullptr)
         return false;
     std::lock_guard lock(m_pGraph->mutex);
-    m_pGraph->notify = window;
+    m_pGraph->notify = on;
     return true;
 }
 

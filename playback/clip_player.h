@@ -1,5 +1,5 @@
 // CMediaPlayer: one GStreamer pipeline that plays one clip file, drawing its video into a
-// CVideoTarget and queuing its end and error events for a notify window.
+// CVideoTarget and queuing its end and error events, announced by playerEvent().
 //
 // Every operation runs on the user-interface thread and returns false without doing anything
 // when the pipeline it needs does not exist. Times are seconds as doubles, exchanged with the
@@ -14,7 +14,8 @@
 
 class CVideoTarget;
 
-class CMediaPlayer {
+class CMediaPlayer : public QObject {
+    Q_OBJECT
 public:
     CMediaPlayer();
     virtual ~CMediaPlayer();   // runs ReleaseGraph
@@ -25,7 +26,7 @@ public:
     // Makes the pipeline. False when one exists already (nothing changes then) or when it
     // cannot be made.
     virtual bool CreateGraph();
-    // Stops and frees the pipeline, hides the video and forgets the notify window.
+    // Stops and frees the pipeline, hides the video and stops the event notification.
     virtual void ReleaseGraph();
 
     // Builds the playback chain for a file path (not a URI; any characters) and waits until
@@ -34,8 +35,8 @@ public:
     bool RenderFile(const QString& path);
     // Draws the video into target, scaled to the target's size now; null hides the video.
     bool SetVideoWindow(CVideoTarget* target);
-    // Posts WM_PLAYER_EVENT (0x414) to window whenever an event is queued; null stops that.
-    bool SetNotifyWindow(QObject* window);
+    // While on, playerEvent() is emitted whenever an event is queued; off stops that.
+    bool NotifyEvents(bool on);
 
     bool Run();
     bool Pause();
@@ -63,6 +64,10 @@ public:
     // User-interface thread: shows the newest decoded frame in the video target. The
     // streaming threads queue this call; it does nothing when no frame is waiting.
     void DeliverFrame();
+
+signals:
+    // Events are waiting for GetEvent. Emitted on a streaming thread: connect it queued.
+    void playerEvent();
 
 private:
     enum class GraphState { Stopped, Paused, Running, Unknown };

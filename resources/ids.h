@@ -1,6 +1,5 @@
-// Every number by which the program names a command, a control, a window message, a control
-// notification or a private message. Each layer includes them from here; no other header
-// defines them.
+// Every number by which the program names a command, a control or a control notification.
+// Each layer includes them from here; no other header defines them.
 #pragma once
 
 #include <cstdint>
@@ -113,12 +112,6 @@ inline constexpr int IDC_THRESHOLD_EXPLANATION = 1051;
 inline constexpr int IDC_THRESHOLD_SLIDER = 32809;
 inline constexpr int IDC_HISTOGRAM_LOG = 1035;
 
-// Window messages the main window routes through its command table; each names the Qt event
-// or signal that stands in for it.
-inline constexpr uint32_t WM_CLOSE = 0x0010;    // QCloseEvent
-inline constexpr uint32_t WM_TIMER = 0x0113;    // QTimerEvent
-inline constexpr uint32_t WM_HSCROLL = 0x0114;  // slider 1042 moved by the user
-
 // Notification codes of the controls.
 inline constexpr int EN_CHANGE = 0x0300;     // edit text changed
 inline constexpr int NM_DBLCLK = -3;         // double click
@@ -126,16 +119,3 @@ inline constexpr int NM_RETURN = -4;         // Return pressed
 inline constexpr int NM_RCLICK = -5;         // right click
 inline constexpr int TVN_SELCHANGED = -451;  // tree selection changed
 inline constexpr int TTN_NEEDTEXT = -530;    // tooltip text request (tool id 0: the tooltip)
-
-// Private messages, carried by CPostedMessage (platform/posted_message.h).
-// The picture view tells the main window that a calibration distance was entered.
-inline constexpr uint32_t WM_APP_CALIBRATED = 0x8005;
-// The main window tells the picture view that a camera import begins / has ended.
-inline constexpr uint32_t WM_APP_COPY_BEGIN = 0x8006;
-inline constexpr uint32_t WM_APP_COPY_END = 0x8007;
-// The picture view tells the main window that a measurement was abandoned.
-inline constexpr uint32_t WM_APP_MEASURE_END = 0x8008;
-// The clip player tells the main window that playback events are waiting.
-inline constexpr uint32_t WM_PLAYER_EVENT = 0x414;
-// A radio-mode flat button that is set on tells the other controls of its group to clear.
-inline constexpr uint32_t WM_FLATBUTTON_UNCHECK = 0x0500;  // 1280

@@ -24,7 +24,7 @@ public:
     int ToolPrecondition(CImageView* view);
     // A calibration starts: remembers the factor in force, to go back to when it is refused.
     void BeginCalibration();
-    // After a calibration (WM_APP_CALIBRATED): edit 1006 shows g_calibrationFactor with one
+    // After a calibration (the view's calibrated()): edit 1006 shows g_calibrationFactor with one
     // decimal, ToolPrecondition takes that value back, and the store at storePath keeps it
     // under calibKey. When the store cannot be written the calibration is refused: a message
     // names the store and the system's reason, edit 1006 shows what the store holds under

@@ -10,8 +10,6 @@
 #include "measure/ui/measure_painter.h"
 #include "measure/ui/measure_tool.h"
 #include "measure/view_transform.h"
-#include "platform/posted_message.h"
-#include "resources/ids.h"
 #include "settings/log_font_qt.h"
 #include "settings/measure_settings.h"
 #include "settings/settings_store.h"
@@ -367,8 +365,7 @@ void CImageView::CancelMeasurement()
     ResetToolState();
     EndCapture();
     // 5.
-    if (QWidget* main = window(); main != nullptr && main != this)
-        PostAppMessage(main, WM_APP_MEASURE_END);
+    emit measureEnded();
     // 6.
     UpdateClient();
 }
@@ -564,8 +561,7 @@ void CImageView::Calibrate(double s)
     if (AskCalibrationDistance(distance) && distance != 0.0) {
         m_divisor = s * m_unitScale * 10.0 / distance;
         g_calibrationFactor = m_divisor;
-        if (QWidget* main = window(); main != nullptr && main != this)
-            PostAppMessage(main, WM_APP_CALIBRATED);
+        emit calibrated();
     }
     m_calibrating = 0;
     setEnabled(true);
@@ -591,17 +587,10 @@ void CImageView::DrawStoredMeasurements(QPainter& painter, double scale, QPoint 
                      MeasureChain{m_chainKind, m_chain, m_chainLabels}, g_settings);
 }
 
-bool CImageView::event(QEvent* event)
+void CImageView::SetCopying(bool copying)
 {
-    if (event->type() == CPostedMessage::eventType()) {
-        const auto* message = static_cast<CPostedMessage*>(event);
-        if (message->message == WM_APP_COPY_BEGIN || message->message == WM_APP_COPY_END) {
-            g_copying = message->message == WM_APP_COPY_BEGIN ? 1 : 0;
-            UpdateClient();
-        }
-        return true;
-    }
-    return QWidget::event(event);
+    g_copying = copying ? 1 : 0;
+    UpdateClient();
 }
 
 void CImageView::resizeEvent(QResizeEvent* event)

@@ -76,7 +76,7 @@ public:
 
     // Abandons the measurement in progress (Escape in the main window, the right button): the
     // item whose label is still being placed is removed, the chain forgotten, the tool
-    // deselected, the mouse freed; WM_APP_MEASURE_END is posted to the main window.
+    // deselected, the mouse freed; measureEnded() is emitted.
     virtual void CancelMeasurement();
     // Forgets the measurement in progress and deselects the tool (m_tool = 0). The mouse stays
     // as it is.
@@ -116,11 +116,14 @@ public:
     // The calibration of the line just stored, length s window pixels: asks the real distance
     // with the mouse free for the dialog (the capture ends first and is taken again for the
     // label that follows); on OK the divisor becomes s x m_unitScale x 10 / distance, g_calibrationFactor follows and
-    // WM_APP_CALIBRATED is posted to the main window. Then calibration mode ends and the line's
+    // calibrated() is emitted. Then calibration mode ends and the line's
     // label is made with the divisor in force.
     void Calibrate(double s);
     // Repaints the window pixels of rect (at least), nothing else.
     void RepaintArea(const QRect& rect);
+    // A camera import begins (true) or has ended (false): g_copying follows and the view
+    // shows or drops the copy tip.
+    void SetCopying(bool copying);
 
     // Runs an image command on the picture and repaints; the operation's result (false
     // without a picture). A command that changes the size renews what opening set up.
@@ -173,9 +176,13 @@ signals:
     void zoomStepRequested(int step, QPoint anchor);
     // What the selected tool waits for changed (empty: no tool is selected).
     void toolHintChanged(const QString& hint);
+    // A measurement was abandoned (CancelMeasurement).
+    void measureEnded();
+    // A calibration distance was entered: the divisor and g_calibrationFactor hold the new
+    // factor.
+    void calibrated();
 
 protected:
-    bool event(QEvent* event) override;
     // While capturing: lends the mouse to a dialog being shown and takes it back when it hides.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

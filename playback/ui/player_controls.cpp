@@ -7,6 +7,7 @@
 #include "playback/ui/video_frame.h"
 
 #include <QSlider>
+#include <QTimer>
 
 // The position timer's period in milliseconds, the skip of << and >> in seconds, and the
 // slider's range.
@@ -14,9 +15,11 @@ constexpr int kTimerPeriod = 100;
 constexpr double kSkipSeconds = 2.0;
 constexpr int kSliderMax = 1000;
 
-CPlayerControls::CPlayerControls(QObject* window, CVideoFrame* videoFrame, QSlider* slider)
-    : m_window(window), m_videoFrame(videoFrame), m_slider(slider)
+CPlayerControls::CPlayerControls(CVideoFrame* videoFrame, QSlider* slider, QObject* parent)
+    : QObject(parent), m_videoFrame(videoFrame), m_slider(slider), m_timer(new QTimer(this))
 {
+    m_timer->setInterval(kTimerPeriod);
+    connect(m_timer, &QTimer::timeout, this, &CPlayerControls::OnTimer);
 }
 
 CPlayerControls::~CPlayerControls()
@@ -32,7 +35,10 @@ void CPlayerControls::StartClip(const QString& path)
         return;
     m_pPlayer->RenderFile(path);
     m_pPlayer->SetVideoWindow(m_videoFrame);
-    m_pPlayer->SetNotifyWindow(m_window);
+    // From the streaming threads to the user-interface thread's event loop.
+    connect(m_pPlayer.get(), &CMediaPlayer::playerEvent, this, &CPlayerControls::playerEvent,
+            Qt::QueuedConnection);
+    m_pPlayer->NotifyEvents(true);
     m_pPlayer->Pause();
 }
 
@@ -41,22 +47,24 @@ void CPlayerControls::StopClip()
     if (!m_pPlayer)
         return;
     m_pPlayer->Stop();
-    m_pPlayer->SetNotifyWindow(nullptr);
+    m_pPlayer->NotifyEvents(false);
     m_pPlayer.reset();
 }
 
 void CPlayerControls::StartTimer()
 {
-    if (m_timerId == 0)
-        m_timerId = m_window->startTimer(kTimerPeriod);
+    if (!m_timer->isActive())
+        m_timer->start();
 }
 
 void CPlayerControls::StopTimer()
 {
-    if (m_timerId != 0) {
-        m_window->killTimer(m_timerId);
-        m_timerId = 0;
-    }
+    m_timer->stop();
+}
+
+int CPlayerControls::TimerId() const
+{
+    return m_timer->isActive() ? m_timer->timerId() : 0;
 }
 
 void CPlayerControls::ResetSlider()
@@ -127,9 +135,9 @@ void CPlayerControls::OnLast()
         m_pPlayer->SetPosition(duration);
 }
 
-void CPlayerControls::OnTimer(int timerId)
+void CPlayerControls::OnTimer()
 {
-    if (timerId != m_timerId || m_timerId == 0 || !m_pPlayer)
+    if (!m_timer->isActive() || !m_pPlayer)
         return;
     double position = 0.0, duration = 1.0;
     m_pPlayer->GetPosition(position);

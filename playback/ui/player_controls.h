@@ -1,8 +1,8 @@
-// CPlayerControls: the main window's side of clip playback. It owns the clip player and the
-// first-frame copy, runs the position timer on the main window and keeps the slider (0..1000,
-// thousandths of the clip's duration) in step with the player. The window forwards the
-// player buttons, the timer, the slider and the player event to it and asks it to start and
-// stop clips; all of it runs on the user-interface thread.
+// CPlayerControls: the main window's side of clip playback. It owns the clip player, the
+// first-frame copy and the position timer, and keeps the slider (0..1000, thousandths of the
+// clip's duration) in step with the player. The window forwards the player buttons, the
+// slider and the player event to it and asks it to start and stop clips; all of it runs on
+// the user-interface thread.
 #pragma once
 
 #include <QObject>
@@ -15,12 +15,13 @@
 class CMediaPlayer;
 class CVideoFrame;
 class QSlider;
+class QTimer;
 
 class CPlayerControls : public QObject {
     Q_OBJECT
 public:
-    // window: where the timer runs and the player events are posted; it outlives this.
-    CPlayerControls(QObject* window, CVideoFrame* videoFrame, QSlider* slider);
+    // videoFrame and slider outlive this.
+    CPlayerControls(CVideoFrame* videoFrame, QSlider* slider, QObject* parent = nullptr);
     ~CPlayerControls() override;
 
     // A new player for path, paused at the clip's first picture in the video frame. A player
@@ -41,8 +42,8 @@ public:
     void OnBack();
     void OnForward();
     void OnLast();
-    // The window's timer id went off.
-    void OnTimer(int timerId);
+    // The position timer went off: the slider follows the player's position.
+    void OnTimer();
     // The user moved the slider (any action): seek to its position.
     void OnHScroll();
     // Handles every queued player event without waiting.
@@ -54,15 +55,20 @@ public:
     const std::vector<uint8_t>& FrameDib() const { return m_frameDib; }
 
     const CMediaPlayer* Player() const { return m_pPlayer.get(); }
-    int TimerId() const { return m_timerId; }
+    // The running position timer's id, 0 while it is stopped.
+    int TimerId() const;
+
+signals:
+    // The player has events waiting; emitted on the user-interface thread, from its event
+    // loop, for each event the player's streaming threads queued.
+    void playerEvent();
 
 private:
     void StartTimer();
 
-    QObject* m_window;
     CVideoFrame* m_videoFrame;
     QSlider* m_slider;
     std::unique_ptr<CMediaPlayer> m_pPlayer;
-    int m_timerId = 0;
+    QTimer* m_timer;
     std::vector<uint8_t> m_frameDib;
 };

@@ -177,12 +177,12 @@ TEST(StatusPanes, TextsForPictureClipAndOtherFiles)
     }
 }
 
-TEST(CommandTable, HasAllSixtyThreeEntriesOnceEach)
+TEST(CommandTable, HasAllFiftyEightEntriesOnceEach)
 {
     const auto table = CMainDlg::CommandTable();
-    // 58 of the original window, the live camera's three commands, Fit to Window and Return in
-    // the tree.
-    EXPECT_EQ(table.size(), 63u);
+    // 53 commands and notifications of the original window, the live camera's three commands,
+    // Fit to Window and Return in the tree.
+    EXPECT_EQ(table.size(), 58u);
     std::set<std::tuple<int, int, int>> keys;
     for (const CommandRoute& route : table) {
         EXPECT_FALSE(std::visit([](auto handler) { return handler == nullptr; }, route.handler));
@@ -220,23 +220,16 @@ TEST(CommandTable, RoutesEveryMenuToolbarAndPlayerCommand)
     EXPECT_NE(FindRoute(table, RouteKind::Notify, 1000, NM_RCLICK), nullptr);
     EXPECT_NE(FindRoute(table, RouteKind::Notify, 1000, NM_RETURN), nullptr);
     EXPECT_NE(FindRoute(table, RouteKind::Notify, 0, TTN_NEEDTEXT), nullptr);
-    for (uint32_t message : {WM_TIMER, WM_HSCROLL, WM_PLAYER_EVENT, WM_APP_MEASURE_END, WM_CLOSE})
-        EXPECT_NE(FindRoute(table, RouteKind::Message, static_cast<int>(message)), nullptr)
-            << message;
     // Background fill, caption double click, window menu, paint, drag icon and maximised size
     // have nothing that sends them on this platform.
     for (int message : {0x0014, 0x00A3, 0x0112, 0x000F, 0x0037, 0x0024})
         EXPECT_EQ(FindRoute(table, RouteKind::Message, message), nullptr) << message;
     EXPECT_EQ(FindRoute(table, RouteKind::Command, 32791), nullptr);
-    EXPECT_EQ(FindRoute(table, RouteKind::Message, static_cast<int>(WM_APP_CALIBRATED)), nullptr);
 }
 
 TEST(CommandTable, HandlersTakeTypedValues)
 {
     const auto table = CMainDlg::CommandTable();
-    const CommandRoute* slider = FindRoute(table, RouteKind::Message, static_cast<int>(WM_HSCROLL));
-    ASSERT_NE(slider, nullptr);
-    EXPECT_TRUE(std::holds_alternative<void (CMainDlg::*)(int)>(slider->handler));
     const CommandRoute* tip = FindRoute(table, RouteKind::Notify, 0, TTN_NEEDTEXT);
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(std::holds_alternative<void (CMainDlg::*)(ToolTipRequest&)>(tip->handler));

@@ -11,7 +11,6 @@
 #include "library/ui/clibrarytree.h"
 #include "library/ui/cthumbnailbox.h"
 #include "platform/paths.h"
-#include "platform/posted_message.h"
 #include "playback/ui/player_controls.h"
 #include "resources/ids.h"
 #include "resources/lensora_resources.h"
@@ -272,19 +271,17 @@ private slots:
         QVERIFY(dlg.MenuBar() != nullptr);
     }
 
-    void measureEndMessageEnablesTheCommands()
+    void abandonedMeasurementEnablesTheCommandsFromTheEventLoop()
     {
         TestDlg dlg;
         QVERIFY(dlg.OnInitDialog());
         dlg.DisableCommands();
         QVERIFY(!dlg.ToolBar()->Action(ID_MEASURE_LINE)->isEnabled());
-        PostAppMessage(&dlg, WM_APP_MEASURE_END);
+        // The view abandons its measurement; its news reaches the window from the event loop.
+        dlg.View()->CImageView::CancelMeasurement();
+        QVERIFY(!dlg.ToolBar()->Action(ID_MEASURE_LINE)->isEnabled());
         QTRY_VERIFY(dlg.ToolBar()->Action(ID_MEASURE_LINE)->isEnabled());
         QVERIFY(FindMenuItem(dlg.Popup(0), ID_FILE_LOAD)->isEnabled());
-        // Messages without an entry are accepted and change nothing.
-        PostAppMessage(&dlg, WM_APP_CALIBRATED);
-        PostAppMessage(&dlg, WM_PLAYER_EVENT, 1, 2);
-        QCoreApplication::processEvents();
         QVERIFY(dlg.isVisible());
     }
 

@@ -9,7 +9,6 @@
 #include "measure/calibration_store.h"
 #include "measure/ini_text.h"
 #include "measure/measure_list.h"
-#include "platform/posted_message.h"
 #include "resources/ids.h"
 #include "resources/lensora_resources.h"
 #include "settings/settings_store.h"
@@ -80,7 +79,7 @@ private slots:
     {
         QVERIFY(WriteBytes(g_calibrationIniPath, "[0]\r\n0=5.0\r\n[9]\r\n9=1.0\r\n"));
         g_calibrationFactor = 2366.66;
-        PostAppMessage(m_dlg.get(), WM_APP_CALIBRATED);
+        emit m_dlg->View()->calibrated();
         QTRY_COMPARE(Edit(IDC_CALIBRATION_EDIT)->text(), QStringLiteral("2366.7"));
         QCOMPARE(g_calibrationFactor, 2366.7);
         QCOMPARE(ReadBytes(g_calibrationIniPath),
@@ -136,7 +135,7 @@ private slots:
             }
         });
         closer.start(5);
-        PostAppMessage(m_dlg.get(), WM_APP_CALIBRATED);
+        emit m_dlg->View()->calibrated();
         QTRY_COMPARE(messages.size(), 1);
         QCOMPARE(messages.first(),
                  QStringLiteral("The calibration is not used: it could not be stored in %1 (%2).")

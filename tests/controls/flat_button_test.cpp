@@ -234,16 +234,15 @@ private slots:
         other->SetCheck(1);
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(b->GetCheck(), 1);
-        QTRY_COMPARE(a->GetCheck(), 0);  // the uncheck message is posted
+        QCOMPARE(a->GetCheck(), 0);  // at once, before any event is handled
         QCOMPARE(c->GetCheck(), 0);
         QCOMPARE(other->GetCheck(), 1);
 
-        // Setting one off posts nothing.
+        // Setting one off clears nothing.
         c->SetCheck(1);
-        QTRY_COMPARE(b->GetCheck(), 0);
+        QCOMPARE(b->GetCheck(), 0);
         b->SetCheck(1);
         b->SetCheck(0);
-        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(c->GetCheck(), 0);
         QCOMPARE(b->GetCheck(), 0);

@@ -9,8 +9,6 @@
 #include "measure/ui/calibration_controls.h"
 #include "measure/ui/calibration_dialog.h"
 #include "measure/ui/cimageview.h"
-#include "platform/posted_message.h"
-#include "resources/ids.h"
 #include "settings/measure_settings.h"
 
 #include <QApplication>
@@ -64,19 +62,15 @@ private:
     QTimer m_timer;
 };
 
-// A top-level window that keeps the private messages posted to it.
+// A top-level window that counts the calibrations its view tells it of, from the event loop.
 class MessageWindow : public QWidget {
 public:
-    QList<uint32_t> posted;
+    int calibrations = 0;
 
-protected:
-    bool event(QEvent* event) override
+    void Listen(CImageView* view)
     {
-        if (event->type() == CPostedMessage::eventType()) {
-            posted.append(static_cast<CPostedMessage*>(event)->message);
-            return true;
-        }
-        return QWidget::event(event);
+        connect(view, &CImageView::calibrated, this, [this] { ++calibrations; },
+                Qt::QueuedConnection);
     }
 };
 
@@ -200,6 +194,7 @@ private slots:
         MessageWindow window;
         window.resize(700, 520);
         auto* view = new CImageView;
+        window.Listen(view);
         view->m_path = path;
         QVERIFY(view->Create(&window));
         window.show();
@@ -227,7 +222,7 @@ private slots:
         QCOMPARE(g_measurements.Last()->labels,
                  QStringList{QStringLiteral("L:%1mm").arg(300 * M * 10 / 60, 0, 'f', 3)});
         QCoreApplication::processEvents();
-        QVERIFY(window.posted.isEmpty());
+        QCOMPARE(window.calibrations, 0);
 
         // OK with 1.5: factor 300 * M * 10 / 1.5, the label reads the entered distance.
         view->m_calibrating = 1;
@@ -247,7 +242,7 @@ private slots:
         QCOMPARE(g_calibrationFactor, 300 * M * 10 / 1.5);
         QCOMPARE(view->m_divisor, g_calibrationFactor);
         QCOMPARE(g_measurements.Last()->labels, QStringList{QStringLiteral("L:1.500mm")});
-        QTRY_COMPARE(window.posted, QList<uint32_t>{WM_APP_CALIBRATED});
+        QTRY_COMPARE(window.calibrations, 1);
     }
 
     void toolPrecondition()

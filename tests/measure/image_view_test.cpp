@@ -5,7 +5,6 @@
 #include "image/picture_qt.h"
 #include "measure/ui/cimageview.h"
 #include "measure/view_transform.h"
-#include "platform/posted_message.h"
 #include "resources/ids.h"
 #include "settings/text_lookup.h"
 #include "tests/support/permission_checks.h"
@@ -366,14 +365,14 @@ private slots:
             return box;
         };
         QVERIFY(greenBox().isNull());
-        PostAppMessage(view, WM_APP_COPY_BEGIN);
+        view->SetCopying(true);
         QTRY_COMPARE(g_copying, 1);
         const QRect box = greenBox();
         QVERIFY(!box.isNull());
         // Centred over the shown part of the picture (the whole client here).
         QVERIFY2(std::abs(box.center().x() - 280) <= 12, qPrintable(QString::number(box.center().x())));
         QVERIFY2(std::abs(box.center().y() - 125) <= 8, qPrintable(QString::number(box.center().y())));
-        PostAppMessage(view, WM_APP_COPY_END);
+        view->SetCopying(false);
         QTRY_COMPARE(g_copying, 0);
         QVERIFY(greenBox().isNull());
     }

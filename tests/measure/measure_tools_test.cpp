@@ -6,8 +6,6 @@
 #include "measure/measure_list.h"
 #include "measure/ui/cimageview.h"
 #include "measure/ui/measure_tool.h"
-#include "platform/posted_message.h"
-#include "resources/ids.h"
 #include "settings/measure_settings.h"
 #include "settings/settings_store.h"
 
@@ -20,22 +18,19 @@
 
 namespace {
 
-// The window the view lives in; counts the measurement-end messages the view posts to it.
+// The window the view lives in; counts the view's news as the main window gets them, from the
+// event loop.
 class HostWindow : public QWidget {
 public:
     int measureEnds = 0;
     int calibrated = 0;
 
-protected:
-    bool event(QEvent* event) override
+    void Listen(CImageView* view)
     {
-        if (event->type() == CPostedMessage::eventType()) {
-            const auto* posted = static_cast<CPostedMessage*>(event);
-            measureEnds += posted->message == WM_APP_MEASURE_END;
-            calibrated += posted->message == WM_APP_CALIBRATED;
-            return true;
-        }
-        return QWidget::event(event);
+        connect(view, &CImageView::measureEnded, this, [this] { ++measureEnds; },
+                Qt::QueuedConnection);
+        connect(view, &CImageView::calibrated, this, [this] { ++calibrated; },
+                Qt::QueuedConnection);
     }
 };
 
@@ -89,6 +84,7 @@ private:
         m_host->resize(viewSize + QSize(20, 20));
         g_zoom = zoom;
         m_view = new AnsweringView;
+        m_host->Listen(m_view);
         m_view->m_path = path;
         m_view->m_width = viewSize.width();
         m_view->m_height = viewSize.height();

@@ -2,8 +2,6 @@
 #include "platform/file_name.h"
 #include "platform/move_aside.h"
 #include "platform/paths.h"
-#include "platform/posted_message.h"
-#include "resources/ids.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -215,49 +213,6 @@ TEST(Paths, ProgramDataDirFallsBackToTheInstalledFolder)
 {
     // The test executable's folder holds no language file.
     EXPECT_EQ(ProgramDataDir(), QStringLiteral(LENSORA_TEST_DATA_DIR_INSTALLED));
-}
-
-struct Message {
-    uint32_t message;
-    quintptr wParam;
-    qintptr lParam;
-};
-
-class Receiver : public QObject {
-public:
-    std::vector<Message> received;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != CPostedMessage::eventType())
-            return QObject::event(e);
-        const auto* posted = static_cast<CPostedMessage*>(e);
-        received.push_back(Message{posted->message, posted->wParam, posted->lParam});
-        return true;
-    }
-};
-
-TEST(PostedMessage, ArrivesLaterInOrderWithItsParameters)
-{
-    int argc = 1;
-    char name[] = "platform_test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    Receiver receiver;
-    PostAppMessage(&receiver, WM_APP_COPY_BEGIN);
-    PostAppMessage(&receiver, WM_PLAYER_EVENT, 7, -3);
-    PostAppMessage(nullptr, WM_APP_COPY_END);
-    EXPECT_TRUE(receiver.received.empty());
-    QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(receiver.received.size(), 2u);
-    EXPECT_EQ(receiver.received[0].message, 0x8006u);
-    EXPECT_EQ(receiver.received[0].wParam, 0u);
-    EXPECT_EQ(receiver.received[1].message, 0x414u);
-    EXPECT_EQ(receiver.received[1].wParam, 7u);
-    EXPECT_EQ(receiver.received[1].lParam, -3);
-    EXPECT_EQ(CPostedMessage::eventType(), CPostedMessage::eventType());
-    EXPECT_GE(static_cast<int>(CPostedMessage::eventType()), static_cast<int>(QEvent::User));
 }
 
 TEST(FileName, EveryNameHasATextThatGivesItsBytesBack)

@@ -1,10 +1,8 @@
 // The clip player on real pipelines: creation, file paths, states, times, seeking, the video
 // it hands to its target, its end and error events and its release.
-#include "platform/posted_message.h"
 #include "playback/clip_player.h"
 #include "playback/player_event.h"
 #include "playback/video_target.h"
-#include "resources/ids.h"
 #include "tests/playback/clip_fixtures.h"
 
 #include <QCoreApplication>
@@ -12,7 +10,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <functional>
 
 // A video target that keeps what the player gave it.
@@ -41,19 +41,27 @@ signals:
     void frameShown();
 };
 
-// The notify window: counts the player events posted to it.
+// The notify window: gets the player's events as the main window does, queued onto its own
+// thread, and notes the thread each was emitted on and the thread it arrived on.
 class NotifyWindow : public QObject {
     Q_OBJECT
 public:
-    bool event(QEvent* e) override
+    // Connects the player's events to this window and turns them on.
+    bool Listen(CMediaPlayer& player)
     {
-        if (e->type() == CPostedMessage::eventType()
-            && static_cast<CPostedMessage*>(e)->message == WM_PLAYER_EVENT) {
+        connect(&player, &CMediaPlayer::playerEvent, this,
+                [this] { emittedElsewhere = QThread::currentThread() != thread(); },
+                Qt::DirectConnection);
+        connect(&player, &CMediaPlayer::playerEvent, this, [this] {
+            arrivedHere = arrivedHere && QThread::currentThread() == thread();
             emit playerEvent();
-            return true;
-        }
-        return QObject::event(e);
+        }, Qt::QueuedConnection);
+        return player.NotifyEvents(true);
     }
+
+    std::atomic<bool> emittedElsewhere{false};
+    bool arrivedHere = true;
+
 signals:
     void playerEvent();
 };
@@ -83,14 +91,13 @@ private slots:
     void everyOperationFailsWithoutAGraph()
     {
         RecordingTarget target;
-        QObject window;
         CMediaPlayer player;
         double seconds = 42.0;
         long code = 7;
         const std::vector<std::pair<const char*, std::function<bool()>>> operations = {
             {"RenderFile", [&] { return player.RenderFile(m_dir.filePath("x.avi")); }},
             {"SetVideoWindow", [&] { return player.SetVideoWindow(&target); }},
-            {"SetNotifyWindow", [&] { return player.SetNotifyWindow(&window); }},
+            {"NotifyEvents", [&] { return player.NotifyEvents(true); }},
             {"Run", [&] { return player.Run(); }},
             {"Pause", [&] { return player.Pause(); }},
             {"Stop", [&] { return player.Stop(); }},
@@ -231,7 +238,7 @@ private slots:
         QVERIFY(player.SetPosition(duration));
     }
 
-    void endOfClipIsQueuedAndPosted()
+    void endOfClipIsQueuedAndAnnouncedOnTheWindowsThread()
     {
         const QString path = Clip("short sound.avi", {ClipKind::MjpegWithSound, 64, 48, 6, 30});
         CMediaPlayer player;
@@ -239,12 +246,15 @@ private slots:
         QSignalSpy posted(&window, &NotifyWindow::playerEvent);
         QVERIFY(player.CreateGraph());
         QVERIFY(player.RenderFile(path));
-        QVERIFY(player.SetNotifyWindow(&window));
+        QVERIFY(window.Listen(player));
         QVERIFY(player.HasEventSource());
         long code = 0;
         QVERIFY(!player.GetEvent(code));
         QVERIFY(player.Run());
         QVERIFY(posted.wait(10000));
+        // Emitted on a streaming thread, handled on this one.
+        QVERIFY(window.emittedElsewhere);
+        QVERIFY(window.arrivedHere);
         QVERIFY(player.GetEvent(code));
         QCOMPARE(code, EC_COMPLETE);
         QVERIFY(!player.GetEvent(code));   // drained
@@ -269,7 +279,7 @@ private slots:
         QSignalSpy posted(&window, &NotifyWindow::playerEvent);
         QVERIFY(player.CreateGraph());
         QVERIFY(player.RenderFile(path));
-        QVERIFY(player.SetNotifyWindow(&window));
+        QVERIFY(window.Listen(player));
         // The file shrinks under the playing clip.
         QVERIFY(file.resize(bytes.indexOf("movi") + 4));
         file.close();
@@ -292,7 +302,7 @@ private slots:
         QVERIFY(player.CreateGraph());
         QVERIFY(player.RenderFile(path));
         QVERIFY(player.SetVideoWindow(&target));
-        QVERIFY(player.SetNotifyWindow(&window));
+        QVERIFY(window.Listen(player));
         QVERIFY(player.Run());
         QVERIFY(QFile::remove(path));
         QVERIFY(posted.wait(10000));
@@ -326,7 +336,7 @@ private slots:
             QVERIFY(player.CreateGraph());
             QVERIFY2(!player.RenderFile(path), qPrintable(path));
             QVERIFY(player.SetVideoWindow(&target));
-            QVERIFY(player.SetNotifyWindow(&window));
+            QVERIFY(window.Listen(player));
             long code = 0;
             QVERIFY2(!player.GetEvent(code), qPrintable(path));
             QVERIFY(!player.Run());
@@ -353,7 +363,7 @@ private slots:
         QVERIFY(player.CreateGraph());
         player.RenderFile(cut.fileName());   // headers alone: a chain without frames
         QVERIFY(player.SetVideoWindow(&target));
-        QVERIFY(player.SetNotifyWindow(&window));
+        QVERIFY(window.Listen(player));
         if (player.Run()) {
             QVERIFY(posted.wait(10000));
             long code = 0;
@@ -374,7 +384,7 @@ private slots:
         QVERIFY(player.CreateGraph());
         QVERIFY(player.RenderFile(path));
         QVERIFY(player.SetVideoWindow(&target));
-        QVERIFY(player.SetNotifyWindow(&window));
+        QVERIFY(window.Listen(player));
         QVERIFY(player.Run());
         QVERIFY(shown.wait(10000));
         player.ReleaseGraph();
