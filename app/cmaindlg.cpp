@@ -21,6 +21,7 @@
 #include "settings/log_font_qt.h"
 #include "settings/settings_store.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -237,7 +238,9 @@ void CMainDlg::CreateControls()
 void CMainDlg::WireControls()
 {
     const auto command = [this](QPushButton* button, int id) {
-        connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+        if (const CommandHandler* handler = FindCommand(Commands(), id))
+            connect(button, &QPushButton::clicked, this,
+                    [this, handler = *handler] { RunCommand(handler); });
     };
     command(m_btnPlay, IDC_PLAY);
     command(m_btnPause, IDC_PAUSE);
@@ -246,14 +249,10 @@ void CMainDlg::WireControls()
     command(m_btnBack, IDC_BACK);
     command(m_btnForward, IDC_FORWARD);
     command(m_btnLast, IDC_LAST);
-    connect(m_scaleEdit, &QLineEdit::textChanged, this,
-            [this] { OnNotify(IDC_SCALE_EDIT, EN_CHANGE); });
-    connect(m_tree, &QTreeWidget::itemSelectionChanged, this,
-            [this] { OnNotify(IDC_TREE, TVN_SELCHANGED); });
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
-            [this] { OnNotify(IDC_TREE, NM_DBLCLK); });
-    connect(m_tree, &QTreeWidget::customContextMenuRequested, this,
-            [this] { OnNotify(IDC_TREE, NM_RCLICK); });
+    connect(m_scaleEdit, &QLineEdit::textChanged, this, &CMainDlg::OnScaleEditChange);
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &CMainDlg::OnTreeSelChanged);
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &CMainDlg::OnTreeDblClk);
+    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, &CMainDlg::OnTreeRClick);
     WireLibrary();
     WireMeasure();
     // The slider reports the user's moves only, with the slider action.
@@ -278,11 +277,13 @@ bool CMainDlg::CreateToolBar()
         return false;
     }
     m_toolBar = toolBar;
-    connect(m_toolBar, &CToolBar::commandTriggered, this, [this](int id) { OnCommand(id); });
-    connect(m_toolBar, &CToolBar::toolTipRequested, this, [this](ToolTipRequest* request) {
-        m_currentMessage = {0, 0, 0};
-        Dispatch(FindRoute(CommandTable(), RouteKind::Notify, 0, TTN_NEEDTEXT), 0, request);
-    });
+    for (int id : m_toolBar->Entries()) {
+        const CommandHandler* command = id != 0 ? FindCommand(Commands(), id) : nullptr;
+        if (command != nullptr)
+            connect(m_toolBar->Action(id), &QAction::triggered, this,
+                    [this, handler = *command] { RunCommand(handler); });
+    }
+    connect(m_toolBar, &CToolBar::toolTipRequested, this, &CMainDlg::OnToolTipText);
     m_toolBar->show();
     // The edits at the top right stay above the toolbar's strip.
     m_scaleEdit->raise();

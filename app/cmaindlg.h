@@ -1,6 +1,19 @@
 // The main window: a maximised dialog holding the library tree, the picture view or the clip
-// player, the toolbar, the menu and the status bar. Every command reaches it by numeric id
-// and is routed through its command table.
+// player, the toolbar, the menu and the status bar. It owns the features and wires them
+// together; each handler is a short forward to the feature that does the work.
+//
+// How a command travels: the menu table (resources/menu_table.h) and the toolbar tables name
+// the ids; Commands() (app/command_table.cpp) pairs each id with its handler, and at start-up
+// each menu item's and toolbar button's QAction and each player button is connected to that
+// handler (menu items queued, after the menu has closed). OnCommand(id) runs the same handler
+// from code. Controls (tree, scale edit, slider, toolbar tooltips) are connected to their
+// handlers with the signal's own arguments.
+// How a message travels: a feature emits a Qt signal named after it (the view's measureEnded()
+// and calibrated(), the player controls' playerEvent()), connected to the handler here
+// (OnMeasureEnd, StoreCalibration, OnPlayerEvent). The view's news waits for the event loop,
+// so that the mouse or key event that caused it ends first, and news from another thread
+// crosses to this one: both come through queued connections. The window tells the view of an
+// import by calling SetCopying.
 #pragma once
 
 #include "app/command_table.h"
@@ -47,13 +60,6 @@ class QTimer;
 class QTreeWidget;
 struct ToolTipRequest;
 
-// The message being dispatched through the command table (its number and parameters).
-struct CurrentMessage {
-    uint32_t message = 0;
-    quintptr wParam = 0;
-    qintptr lParam = 0;
-};
-
 class CMainDlg : public QDialog {
     Q_OBJECT
 public:
@@ -67,12 +73,9 @@ public:
     bool OnInitDialog();
     void SetupWindow();
 
-    // Routing by the command table; false when the table has no entry. A handler that takes a
-    // value gets the message's wParam as an int.
+    // Runs the command of id (a menu item, toolbar button or player button) as choosing it
+    // does; false when no command has that id.
     bool OnCommand(int id);
-    bool OnNotify(int controlId, int code);
-    const CurrentMessage& GetCurrentMessage() const { return m_currentMessage; }
-    static std::span<const CommandRoute> CommandTable();
 
     // Display modes and the command set.
     void ShowPictureMode();
@@ -165,10 +168,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+signals:
+    // A command was chosen (a menu item, a toolbar button, a player button or OnCommand); its
+    // handler runs right after.
+    void commandChosen(int id);
+
 private:
-    // Dispatches a route's handler with the value or the tooltip request it takes; false when
-    // route is null.
-    bool Dispatch(const CommandRoute* route, int value = 0, ToolTipRequest* request = nullptr);
+    // Every command id with its handler.
+    static std::span<const CommandHandler> Commands();
+    // Announces command and runs its handler.
+    void RunCommand(const CommandHandler& command);
+    // Connects the actions of the menu items to their handlers (after each rebuild of the menu).
+    void ConnectMenuCommands();
 
     // Start-up pieces.
     void CreateControls();
@@ -189,7 +200,7 @@ private:
     // Releases everything the close sequence releases (each only when present).
     void ReleaseWindowObjects();
 
-    // Handlers of this window's own entries of the command table.
+    // Handlers of this window's own commands and controls.
     void OnExit();
     void OnAbout();
     void OnHelp();
@@ -200,7 +211,8 @@ private:
     void OnLanguageKorean();
     void OnLanguageRussian();
     void OnLanguageSpanish();
-    void OnToolTipText(ToolTipRequest& request);
+    // A toolbar button's tooltip is about to show: its text by the button's command id.
+    void OnToolTipText(ToolTipRequest* request);
     void OnMeasureEnd();
     void OnClose();
 
@@ -399,7 +411,6 @@ private:
     // False from DisableCommands to the next EnableCommands (a clip, an import); the live view
     // narrows the command set further while it is shown, without changing this.
     bool m_commandsEnabled = true;
-    CurrentMessage m_currentMessage;
     // True while the close sequence runs: the only time reject() dismisses the window.
     bool m_closing = false;
     // The clip whose first frame could not be read, while its message waits.

@@ -1,4 +1,4 @@
-// The main window's routing, display modes, command set, menu, status panes and key rule.
+// The main window's commands, display modes, command set, menu, status panes and key rule.
 #include "app/cmaindlg.h"
 
 #include "app/app_globals.h"
@@ -24,41 +24,19 @@
 #include <QProcess>
 #include <QTreeWidget>
 
-#include <variant>
-
-bool CMainDlg::Dispatch(const CommandRoute* route, int value, ToolTipRequest* request)
+bool CMainDlg::OnCommand(int id)
 {
-    if (route == nullptr)
+    const CommandHandler* command = FindCommand(Commands(), id);
+    if (command == nullptr)
         return false;
-    using Plain = void (CMainDlg::*)();
-    using WithInt = void (CMainDlg::*)(int);
-    using WithToolTip = void (CMainDlg::*)(ToolTipRequest&);
-    if (const auto* plain = std::get_if<Plain>(&route->handler))
-        (this->*(*plain))();
-    else if (const auto* withInt = std::get_if<WithInt>(&route->handler))
-        (this->*(*withInt))(value);
-    else if (const auto* withToolTip = std::get_if<WithToolTip>(&route->handler);
-             withToolTip != nullptr && request != nullptr)
-        (this->*(*withToolTip))(*request);
+    RunCommand(*command);
     return true;
 }
 
-bool CMainDlg::OnCommand(int id)
+void CMainDlg::RunCommand(const CommandHandler& command)
 {
-    const CommandRoute* route = FindRoute(CommandTable(), RouteKind::Command, id);
-    if (route == nullptr)
-        return false;
-    m_currentMessage = {0, static_cast<quintptr>(id), 0};
-    return Dispatch(route);
-}
-
-bool CMainDlg::OnNotify(int controlId, int code)
-{
-    const CommandRoute* route = FindRoute(CommandTable(), RouteKind::Notify, controlId, code);
-    if (route == nullptr)
-        return false;
-    m_currentMessage = {0, static_cast<quintptr>(controlId), 0};
-    return Dispatch(route);
+    emit commandChosen(command.id);
+    (this->*command.handler)();
 }
 
 bool CMainDlg::eventFilter(QObject* watched, QEvent* event)
@@ -71,7 +49,7 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            OnNotify(IDC_TREE, NM_RETURN);
+            OnTreeReturn();
             return true;
         }
         if (ZoomKey(key))
@@ -185,19 +163,38 @@ void CMainDlg::DisableCommands()
 void CMainDlg::LoadMenus()
 {
     std::array<QMenu*, 6> popups{};
-    m_hMenu = BuildMenuBar(popups, this, [this](int id) {
-        // The menu cannot be opened while a measurement holds the mouse, but its keys could
-        // still reach it: they wait until the measurement ends or is abandoned.
-        if (m_pView != nullptr && m_pView->IsCapturing())
-            return;
-        OnCommand(id);
-    });
+    m_hMenu = BuildMenuBar(popups);
     m_hFileMenu = popups[0];
     m_hImageMenu = popups[1];
     m_hColourMenu = popups[2];
     m_hMeasureMenu = popups[3];
     m_hLanguageMenu = popups[4];
     m_hHelpMenu = popups[5];
+    ConnectMenuCommands();
+}
+
+void CMainDlg::ConnectMenuCommands()
+{
+    for (QMenu* popup : {m_hFileMenu, m_hImageMenu, m_hColourMenu, m_hMeasureMenu,
+                         m_hLanguageMenu, m_hHelpMenu}) {
+        if (popup == nullptr)
+            continue;
+        for (QAction* item : popup->actions()) {
+            const CommandHandler* command =
+                item->isSeparator() ? nullptr : FindCommand(Commands(), item->data().toInt());
+            if (command == nullptr)
+                continue;
+            // Queued: a command may rebuild the menu, which must not happen inside it.
+            connect(item, &QAction::triggered, this, [this, handler = *command] {
+                // The menu cannot be opened while a measurement holds the mouse, but its keys
+                // could still reach it: they do nothing until the measurement ends or is
+                // abandoned.
+                if (m_pView != nullptr && m_pView->IsCapturing())
+                    return;
+                RunCommand(handler);
+            }, Qt::QueuedConnection);
+        }
+    }
 }
 
 void CMainDlg::DestroyMenus()
@@ -301,10 +298,10 @@ void CMainDlg::OnLanguageKorean() { RunLanguageCommand(ID_LANGUAGE_KOREAN); }
 void CMainDlg::OnLanguageRussian() { RunLanguageCommand(ID_LANGUAGE_RUSSIAN); }
 void CMainDlg::OnLanguageSpanish() { RunLanguageCommand(ID_LANGUAGE_SPANISH); }
 
-void CMainDlg::OnToolTipText(ToolTipRequest& request)
+void CMainDlg::OnToolTipText(ToolTipRequest* request)
 {
-    if (request.id != 0)
-        request.text = ToolTipText(request.id);
+    if (request != nullptr && request->id != 0)
+        request->text = ToolTipText(request->id);
 }
 
 void CMainDlg::OnMeasureEnd()

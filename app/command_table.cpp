@@ -1,82 +1,73 @@
 #include "app/command_table.h"
 
 #include "app/cmaindlg.h"
-#include "app/control_layout.h"
 #include "resources/ids.h"
 
-const CommandRoute* FindRoute(std::span<const CommandRoute> table, RouteKind kind, int id,
-                              int code)
+const CommandHandler* FindCommand(std::span<const CommandHandler> commands, int id)
 {
-    for (const CommandRoute& route : table) {
-        if (route.kind == kind && route.id == id && route.code == code)
-            return &route;
+    for (const CommandHandler& command : commands) {
+        if (command.id == id)
+            return &command;
     }
     return nullptr;
 }
 
-std::span<const CommandRoute> CMainDlg::CommandTable()
+std::span<const CommandHandler> CMainDlg::Commands()
 {
-    using K = RouteKind;
     using D = CMainDlg;
-    static const CommandRoute table[] = {
-        {K::Command, ID_FILE_LOAD, 0, &D::OnLoad},
-        {K::Command, ID_FILE_OPEN_FOLDER, 0, &D::OnOpenFolder},
-        {K::Command, ID_FILE_LIVE_CAMERA, 0, &D::OnLiveCamera},
-        {K::Command, ID_FILE_CAPTURE, 0, &D::OnCapture},
-        {K::Command, ID_FILE_CAPTURE_MEASURE, 0, &D::OnCaptureMeasure},
-        {K::Command, ID_FILE_SAVE_AS, 0, &D::OnSaveAs},
-        {K::Command, ID_FILE_UNDO, 0, &D::OnUndo},
-        {K::Command, ID_FILE_REDO, 0, &D::OnRedo},
-        {K::Command, ID_FILE_EXIT, 0, &D::OnExit},
-        {K::Command, ID_IMAGE_ZOOM_IN, 0, &D::OnZoomIn},
-        {K::Command, ID_IMAGE_ZOOM_OUT, 0, &D::OnZoomOut},
-        {K::Command, ID_IMAGE_FIT_WINDOW, 0, &D::OnFitToWindow},
-        {K::Command, ID_IMAGE_FLIP_HORIZONTAL, 0, &D::OnFlipHorizontal},
-        {K::Command, ID_IMAGE_FLIP_VERTICAL, 0, &D::OnFlipVertical},
-        {K::Command, ID_IMAGE_ROTATE_CW, 0, &D::OnRotateClockwise},
-        {K::Command, ID_IMAGE_ROTATE_CCW, 0, &D::OnRotateAntiClockwise},
-        {K::Command, ID_IMAGE_SHARPEN, 0, &D::OnSharpen},
-        {K::Command, ID_IMAGE_SMOOTH, 0, &D::OnSmooth},
-        {K::Command, ID_IMAGE_EMBOSS, 0, &D::OnEmboss},
-        {K::Command, ID_COLOUR_THRESHOLD, 0, &D::OnThreshold},
-        {K::Command, ID_COLOUR_GRAYSCALE, 0, &D::OnGrayscale},
-        {K::Command, ID_COLOUR_INVERT, 0, &D::OnInvert},
-        {K::Command, ID_COLOUR_HISTOGRAM, 0, &D::OnHistogram},
-        {K::Command, ID_MEASURE_CALIBRATION, 0, &D::OnMeasureCalibration},
-        {K::Command, ID_MEASURE_LINE, 0, &D::OnMeasureLine},
-        {K::Command, ID_MEASURE_CONTINUOUS_LINE, 0, &D::OnMeasureContinuousLine},
-        {K::Command, ID_MEASURE_DOT_LINE, 0, &D::OnMeasureDotLine},
-        {K::Command, ID_MEASURE_RADIUS_CIRCLE, 0, &D::OnMeasureRadiusCircle},
-        {K::Command, ID_MEASURE_DIAMETER_CIRCLE, 0, &D::OnMeasureDiameterCircle},
-        {K::Command, ID_MEASURE_THREE_POINT_CIRCLE, 0, &D::OnMeasureThreePointCircle},
-        {K::Command, ID_MEASURE_ARC, 0, &D::OnMeasureArc},
-        {K::Command, ID_MEASURE_POLYGON, 0, &D::OnMeasurePolygon},
-        {K::Command, ID_MEASURE_THREE_POINT_ANGLE, 0, &D::OnMeasureThreePointAngle},
-        {K::Command, ID_MEASURE_FOUR_POINT_ANGLE, 0, &D::OnMeasureFourPointAngle},
-        {K::Command, ID_MEASURE_SETTING, 0, &D::OnSetting},
-        {K::Command, ID_MEASURE_CLEAR_CALIBRATION, 0, &D::OnClearCalibration},
-        {K::Command, ID_LANGUAGE_ENGLISH, 0, &D::OnLanguageEnglish},
-        {K::Command, ID_LANGUAGE_JAPANESE, 0, &D::OnLanguageJapanese},
-        {K::Command, ID_LANGUAGE_CHINESE_S, 0, &D::OnLanguageChineseS},
-        {K::Command, ID_LANGUAGE_CHINESE_T, 0, &D::OnLanguageChineseT},
-        {K::Command, ID_LANGUAGE_KOREAN, 0, &D::OnLanguageKorean},
-        {K::Command, ID_LANGUAGE_RUSSIAN, 0, &D::OnLanguageRussian},
-        {K::Command, ID_LANGUAGE_SPANISH, 0, &D::OnLanguageSpanish},
-        {K::Command, ID_HELP_CONTENTS, 0, &D::OnHelp},
-        {K::Command, ID_HELP_ABOUT, 0, &D::OnAbout},
-        {K::Command, IDC_PLAY, 0, &D::OnPlay},
-        {K::Command, IDC_PAUSE, 0, &D::OnPause},
-        {K::Command, IDC_STOP, 0, &D::OnStop},
-        {K::Command, IDC_FIRST, 0, &D::OnFirst},
-        {K::Command, IDC_BACK, 0, &D::OnBack},
-        {K::Command, IDC_FORWARD, 0, &D::OnForward},
-        {K::Command, IDC_LAST, 0, &D::OnLast},
-        {K::Notify, IDC_SCALE_EDIT, EN_CHANGE, &D::OnScaleEditChange},
-        {K::Notify, IDC_TREE, TVN_SELCHANGED, &D::OnTreeSelChanged},
-        {K::Notify, IDC_TREE, NM_DBLCLK, &D::OnTreeDblClk},
-        {K::Notify, IDC_TREE, NM_RCLICK, &D::OnTreeRClick},
-        {K::Notify, IDC_TREE, NM_RETURN, &D::OnTreeReturn},
-        {K::Notify, 0, TTN_NEEDTEXT, &D::OnToolTipText},
+    static const CommandHandler table[] = {
+        {ID_FILE_LOAD, &D::OnLoad},
+        {ID_FILE_OPEN_FOLDER, &D::OnOpenFolder},
+        {ID_FILE_LIVE_CAMERA, &D::OnLiveCamera},
+        {ID_FILE_CAPTURE, &D::OnCapture},
+        {ID_FILE_CAPTURE_MEASURE, &D::OnCaptureMeasure},
+        {ID_FILE_SAVE_AS, &D::OnSaveAs},
+        {ID_FILE_UNDO, &D::OnUndo},
+        {ID_FILE_REDO, &D::OnRedo},
+        {ID_FILE_EXIT, &D::OnExit},
+        {ID_IMAGE_ZOOM_IN, &D::OnZoomIn},
+        {ID_IMAGE_ZOOM_OUT, &D::OnZoomOut},
+        {ID_IMAGE_FIT_WINDOW, &D::OnFitToWindow},
+        {ID_IMAGE_FLIP_HORIZONTAL, &D::OnFlipHorizontal},
+        {ID_IMAGE_FLIP_VERTICAL, &D::OnFlipVertical},
+        {ID_IMAGE_ROTATE_CW, &D::OnRotateClockwise},
+        {ID_IMAGE_ROTATE_CCW, &D::OnRotateAntiClockwise},
+        {ID_IMAGE_SHARPEN, &D::OnSharpen},
+        {ID_IMAGE_SMOOTH, &D::OnSmooth},
+        {ID_IMAGE_EMBOSS, &D::OnEmboss},
+        {ID_COLOUR_THRESHOLD, &D::OnThreshold},
+        {ID_COLOUR_GRAYSCALE, &D::OnGrayscale},
+        {ID_COLOUR_INVERT, &D::OnInvert},
+        {ID_COLOUR_HISTOGRAM, &D::OnHistogram},
+        {ID_MEASURE_CALIBRATION, &D::OnMeasureCalibration},
+        {ID_MEASURE_LINE, &D::OnMeasureLine},
+        {ID_MEASURE_CONTINUOUS_LINE, &D::OnMeasureContinuousLine},
+        {ID_MEASURE_DOT_LINE, &D::OnMeasureDotLine},
+        {ID_MEASURE_RADIUS_CIRCLE, &D::OnMeasureRadiusCircle},
+        {ID_MEASURE_DIAMETER_CIRCLE, &D::OnMeasureDiameterCircle},
+        {ID_MEASURE_THREE_POINT_CIRCLE, &D::OnMeasureThreePointCircle},
+        {ID_MEASURE_ARC, &D::OnMeasureArc},
+        {ID_MEASURE_POLYGON, &D::OnMeasurePolygon},
+        {ID_MEASURE_THREE_POINT_ANGLE, &D::OnMeasureThreePointAngle},
+        {ID_MEASURE_FOUR_POINT_ANGLE, &D::OnMeasureFourPointAngle},
+        {ID_MEASURE_SETTING, &D::OnSetting},
+        {ID_MEASURE_CLEAR_CALIBRATION, &D::OnClearCalibration},
+        {ID_LANGUAGE_ENGLISH, &D::OnLanguageEnglish},
+        {ID_LANGUAGE_JAPANESE, &D::OnLanguageJapanese},
+        {ID_LANGUAGE_CHINESE_S, &D::OnLanguageChineseS},
+        {ID_LANGUAGE_CHINESE_T, &D::OnLanguageChineseT},
+        {ID_LANGUAGE_KOREAN, &D::OnLanguageKorean},
+        {ID_LANGUAGE_RUSSIAN, &D::OnLanguageRussian},
+        {ID_LANGUAGE_SPANISH, &D::OnLanguageSpanish},
+        {ID_HELP_CONTENTS, &D::OnHelp},
+        {ID_HELP_ABOUT, &D::OnAbout},
+        {IDC_PLAY, &D::OnPlay},
+        {IDC_PAUSE, &D::OnPause},
+        {IDC_STOP, &D::OnStop},
+        {IDC_FIRST, &D::OnFirst},
+        {IDC_BACK, &D::OnBack},
+        {IDC_FORWARD, &D::OnForward},
+        {IDC_LAST, &D::OnLast},
     };
     return table;
 }

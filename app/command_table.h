@@ -1,35 +1,21 @@
-// The main window's command table: every menu, toolbar and control command, control
-// notification and window message it handles, by number, and the sets of commands and
-// controls that change together.
+// The main window's commands: each command id of the menu, the toolbar and the player buttons
+// with the handler that runs it, and the sets of commands and controls that change together.
+// Texts, keys and positions of the menu items live in resources/menu_table.h alone.
 #pragma once
 
 #include <array>
 #include <span>
-#include <variant>
 
 class CMainDlg;
-struct ToolTipRequest;
 
-enum class RouteKind {
-    Command,  // menu item, toolbar button or push button, by command id
-    Notify,   // control notification, by control id and notification code
-    Message,  // window message, by message number
+// A command id and the window's handler of it.
+struct CommandHandler {
+    int id;
+    void (CMainDlg::*handler)();
 };
 
-// A handler takes nothing, an int (the slider's action) or the tooltip being asked for.
-using RouteHandler = std::variant<void (CMainDlg::*)(), void (CMainDlg::*)(int),
-                                  void (CMainDlg::*)(ToolTipRequest&)>;
-
-struct CommandRoute {
-    RouteKind kind;
-    int id;    // command id, control id or message number
-    int code;  // notification code (Notify only)
-    RouteHandler handler;
-};
-
-// The entry for a kind and id (and code), or nullptr.
-const CommandRoute* FindRoute(std::span<const CommandRoute> table, RouteKind kind, int id,
-                              int code = 0);
+// The handler of command id in commands, or nullptr.
+const CommandHandler* FindCommand(std::span<const CommandHandler> commands, int id);
 
 // The command set: the menu items and toolbar buttons that DisableCommands greys and
 // EnableCommands restores. Not in it: 32825 and the languages 32822, 32823, 32824.

@@ -34,10 +34,10 @@ bool CToolBar::LoadToolBar(std::span<const int> entries)
         QAction* action = addAction(QIcon(iconPath), QString());
         action->setData(id);
         action->setCheckable(true);
+        // Connected first, so before the command: a click never changes the pressed state by
+        // itself, the command decides.
         connect(action, &QAction::triggered, this, [this, id, action] {
-            // A click never changes the pressed state by itself: the command decides.
             action->setChecked(m_states.value(id) & (TBSTATE_CHECKED | TBSTATE_PRESSED));
-            emit commandTriggered(id);
         });
         m_actions.insert(id, action);
         m_states.insert(id, TBSTATE_ENABLED);

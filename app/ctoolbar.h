@@ -1,5 +1,6 @@
 // The main window's toolbar: one button per command id of toolbar 211, each with its own
-// state, and tooltips asked for at each showing.
+// state, and tooltips asked for at each showing. The window connects each button's action
+// (Action(id)) to its handler.
 #pragma once
 
 #include <QHash>
@@ -49,7 +50,6 @@ public:
     QList<int> Entries() const;
 
 signals:
-    void commandTriggered(int id);
     // Sent, synchronously, when a button's tooltip is about to show.
     void toolTipRequested(ToolTipRequest* request);
 

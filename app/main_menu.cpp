@@ -29,8 +29,7 @@ QList<QKeySequence> ShortcutsOf(int commandId)
 
 }  // namespace
 
-QMenuBar* BuildMenuBar(std::array<QMenu*, 6>& popups, QObject* context,
-                       const std::function<void(int)>& onCommand)
+QMenuBar* BuildMenuBar(std::array<QMenu*, 6>& popups)
 {
     auto* bar = new QMenuBar;
     bar->setNativeMenuBar(false);
@@ -59,9 +58,6 @@ QMenuBar* BuildMenuBar(std::array<QMenu*, 6>& popups, QObject* context,
         // The menu shows the first key beside the text; the item's text itself stays as the
         // language file gives it.
         action->setShortcuts(ShortcutsOf(id));
-        // Queued: a command may rebuild the menu, which must not happen inside it.
-        QObject::connect(action, &QAction::triggered, context,
-                         [onCommand, id] { onCommand(id); }, Qt::QueuedConnection);
     }
     return bar;
 }

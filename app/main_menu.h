@@ -2,18 +2,15 @@
 #pragma once
 
 #include <array>
-#include <functional>
 
 class QMenu;
 class QMenuBar;
 class QAction;
-class QObject;
 
-// A new, parentless menu bar with the six pop-ups of the menu table and their default texts,
-// stored in popups. Choosing an item calls onCommand with its command id once the menu has
-// closed.
-QMenuBar* BuildMenuBar(std::array<QMenu*, 6>& popups, QObject* context,
-                       const std::function<void(int)>& onCommand);
+// A new, parentless menu bar with the six pop-ups of the menu table and their default texts
+// and keys, stored in popups. Each item's action carries its command id as its data; the
+// caller connects the actions to their handlers.
+QMenuBar* BuildMenuBar(std::array<QMenu*, 6>& popups);
 
 // Replaces, row by row of the menu table, the text at each position by LookUpText(key, 128,
 // default text). Each item keeps its command id and pop-up; a missing menu or position and the

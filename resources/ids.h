@@ -1,8 +1,6 @@
-// Every number by which the program names a command, a control or a control notification.
-// Each layer includes them from here; no other header defines them.
+// Every number by which the program names a command or a control. Each layer includes them
+// from here; no other header defines them.
 #pragma once
-
-#include <cstdint>
 
 // Command ids of the menu and the toolbar.
 inline constexpr int ID_HELP_CONTENTS = 32774;
@@ -111,11 +109,3 @@ inline constexpr int IDC_THRESHOLD_PREVIEW = 1036;
 inline constexpr int IDC_THRESHOLD_EXPLANATION = 1051;
 inline constexpr int IDC_THRESHOLD_SLIDER = 32809;
 inline constexpr int IDC_HISTOGRAM_LOG = 1035;
-
-// Notification codes of the controls.
-inline constexpr int EN_CHANGE = 0x0300;     // edit text changed
-inline constexpr int NM_DBLCLK = -3;         // double click
-inline constexpr int NM_RETURN = -4;         // Return pressed
-inline constexpr int NM_RCLICK = -5;         // right click
-inline constexpr int TVN_SELCHANGED = -451;  // tree selection changed
-inline constexpr int TTN_NEEDTEXT = -530;    // tooltip text request (tool id 0: the tooltip)

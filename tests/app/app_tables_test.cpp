@@ -1,6 +1,5 @@
 // The main window's pure parts: control placement, status pane edges and texts, the command
-// table and the menu, toolbar and string tables.
-#include "app/cmaindlg.h"
+// set and the menu, toolbar and string tables.
 #include "app/command_line.h"
 #include "app/command_table.h"
 #include "app/control_layout.h"
@@ -20,7 +19,6 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
-#include <variant>
 
 namespace {
 
@@ -177,23 +175,8 @@ TEST(StatusPanes, TextsForPictureClipAndOtherFiles)
     }
 }
 
-TEST(CommandTable, HasAllFiftyEightEntriesOnceEach)
+TEST(MenuTable, EveryToolbarCommandIsAMenuItemToo)
 {
-    const auto table = CMainDlg::CommandTable();
-    // 53 commands and notifications of the original window, the live camera's three commands,
-    // Fit to Window and Return in the tree.
-    EXPECT_EQ(table.size(), 58u);
-    std::set<std::tuple<int, int, int>> keys;
-    for (const CommandRoute& route : table) {
-        EXPECT_FALSE(std::visit([](auto handler) { return handler == nullptr; }, route.handler));
-        keys.insert({static_cast<int>(route.kind), route.id, route.code});
-    }
-    EXPECT_EQ(keys.size(), table.size());
-}
-
-TEST(CommandTable, RoutesEveryMenuToolbarAndPlayerCommand)
-{
-    const auto table = CMainDlg::CommandTable();
     std::set<int> commands;
     for (const MenuRow& row : MainMenuTable()) {
         if (row.commandId != 0)
@@ -209,30 +192,7 @@ TEST(CommandTable, RoutesEveryMenuToolbarAndPlayerCommand)
             commands.insert(id);
     }
     EXPECT_EQ(commands.size(), 45u) << "every toolbar command is in the menu too";
-    for (int id : {1040, 1043, 1044, 1045, 1046, 1047, 1048})
-        commands.insert(id);
-    for (int id : commands)
-        EXPECT_NE(FindRoute(table, RouteKind::Command, id), nullptr) << id;
-
-    EXPECT_NE(FindRoute(table, RouteKind::Notify, 1004, EN_CHANGE), nullptr);
-    EXPECT_NE(FindRoute(table, RouteKind::Notify, 1000, TVN_SELCHANGED), nullptr);
-    EXPECT_NE(FindRoute(table, RouteKind::Notify, 1000, NM_DBLCLK), nullptr);
-    EXPECT_NE(FindRoute(table, RouteKind::Notify, 1000, NM_RCLICK), nullptr);
-    EXPECT_NE(FindRoute(table, RouteKind::Notify, 1000, NM_RETURN), nullptr);
-    EXPECT_NE(FindRoute(table, RouteKind::Notify, 0, TTN_NEEDTEXT), nullptr);
-    // Background fill, caption double click, window menu, paint, drag icon and maximised size
-    // have nothing that sends them on this platform.
-    for (int message : {0x0014, 0x00A3, 0x0112, 0x000F, 0x0037, 0x0024})
-        EXPECT_EQ(FindRoute(table, RouteKind::Message, message), nullptr) << message;
-    EXPECT_EQ(FindRoute(table, RouteKind::Command, 32791), nullptr);
-}
-
-TEST(CommandTable, HandlersTakeTypedValues)
-{
-    const auto table = CMainDlg::CommandTable();
-    const CommandRoute* tip = FindRoute(table, RouteKind::Notify, 0, TTN_NEEDTEXT);
-    ASSERT_NE(tip, nullptr);
-    EXPECT_TRUE(std::holds_alternative<void (CMainDlg::*)(ToolTipRequest&)>(tip->handler));
+    EXPECT_EQ(commands.count(32791), 0u);
 }
 
 TEST(CommandTable, CommandSetLeavesOutClearCalibrationAndThreeLanguages)

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QUtf8StringView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -434,6 +435,10 @@ private slots:
                 modal->reject();
         });
         closer.start();
+        QSignalSpy chosen(&dlg, &CMainDlg::commandChosen);
+        const auto lastChosen = [&chosen] {
+            return chosen.isEmpty() ? 0 : chosen.last().at(0).toInt();
+        };
         // The live camera's commands need a camera (tests/app/camera_window_test.cpp); without
         // one they are greyed.
         const QList<int> camera = {ID_FILE_LIVE_CAMERA, ID_FILE_CAPTURE, ID_FILE_CAPTURE_MEASURE};
@@ -446,7 +451,7 @@ private slots:
             }
             QWidget* button = dlg.ToolBar()->widgetForAction(dlg.ToolBar()->Action(id));
             QTest::mouseClick(button, Qt::LeftButton);
-            QCOMPARE(int(dlg.GetCurrentMessage().wParam), id);
+            QCOMPARE(lastChosen(), id);
         }
         // Every menu item without a window of its own or an exit.
         const QList<int> skip = {ID_FILE_EXIT, ID_HELP_ABOUT, ID_HELP_CONTENTS};
@@ -459,15 +464,30 @@ private slots:
                     QVERIFY(!item->isEnabled());
                     continue;
                 }
+                const qsizetype before = chosen.size();
                 item->trigger();
-                QTRY_COMPARE(int(dlg.GetCurrentMessage().wParam), id);
+                // After the menu has closed, from the event loop.
+                QCOMPARE(chosen.size(), before);
+                QTRY_COMPARE(lastChosen(), id);
+                QCOMPARE(chosen.size(), before + 1);
             }
         }
         // A greyed button takes no clicks.
         dlg.DisableCommands();
         QTest::mouseClick(dlg.ToolBar()->widgetForAction(dlg.ToolBar()->Action(ID_FILE_LOAD)),
                           Qt::LeftButton);
-        QVERIFY(int(dlg.GetCurrentMessage().wParam) != ID_FILE_LOAD);
+        QVERIFY(lastChosen() != ID_FILE_LOAD);
+        // The player buttons run their commands too.
+        dlg.ShowVideoMode();
+        for (int id : {IDC_FIRST, IDC_BACK, IDC_STOP, IDC_PLAY, IDC_FORWARD, IDC_LAST}) {
+            QTest::mouseClick(dlg.Control(id), Qt::LeftButton);
+            QCOMPARE(lastChosen(), id);
+        }
+        // A command id without a command runs nothing.
+        const qsizetype before = chosen.size();
+        QVERIFY(!dlg.OnCommand(32791));
+        QVERIFY(!dlg.OnCommand(0));
+        QCOMPARE(chosen.size(), before);
     }
 
     void toolbarStatesAfterDisableAndEnable()
