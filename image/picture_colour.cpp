@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -27,6 +28,34 @@ void InvertBytes(uint8_t* p, size_t n)
 {
     for (size_t i = 0; i < n; ++i)
         p[i] = uint8_t(~p[i]);
+}
+
+// Each level becomes 1 when it is above `level`, else 0.
+LENSORA_VECTOR_LOOP
+void MarkAbove(uint8_t* levels, int32_t width, uint8_t level)
+{
+    for (int32_t x = 0; x < width; ++x)
+        levels[x] = uint8_t(levels[x] > level);
+}
+
+// A 1-bit row (leftmost pixel in the most significant bit) from marks of 0 and 1 per pixel;
+// unused bits of the last byte are left as they are.
+void PackMarks(const uint8_t* marks, uint8_t* out, int32_t width)
+{
+    int32_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight marks read as one number, mark k in byte k; the product gathers mark k into
+        // bit 63 - k with no carries (every partial product lands on a bit of its own).
+        for (; x + 8 <= width; x += 8) {
+            uint64_t v;
+            std::memcpy(&v, marks + x, 8);
+            out[x >> 3] = uint8_t((v * 0x8040201008040201ull) >> 56);
+        }
+    }
+    for (; x < width; ++x) {
+        if (marks[x])
+            out[x >> 3] = uint8_t(out[x >> 3] | (0x80u >> (x & 7)));
+    }
 }
 
 // Gray level of every palette entry; entries past `count` are 0.
@@ -144,10 +173,8 @@ bool CPicture::Threshold(uint8_t level)
             }
             uint8_t* out = temp.bits + size_t(y) * temp.stride;
             std::memset(out, 0, temp.stride);
-            for (int32_t x = 0; x < width; ++x) {
-                if (gray[x] > level)
-                    out[x >> 3] = uint8_t(out[x >> 3] | (0x80u >> (x & 7)));
-            }
+            MarkAbove(gray, width, level);
+            PackMarks(gray, out, width);
         }
     });
     temp.SetPaletteColor(0, 0, 0, 0);
@@ -157,41 +184,45 @@ bool CPicture::Threshold(uint8_t level)
 
 namespace {
 
-// Counters of one band: 0..255 red, 256.. green, 512.. blue, 768.. gray, or at palette depths
-// 0..255 the indices; two sets, for even and odd pixels, so that runs of equal values do not
-// wait on one counter.
-constexpr size_t kBandCounters = 2 * 1024;
+// Counters of one band: four sets of 1024 (0..255 red, 256.. green, 512.. blue, 768.. gray),
+// pixel x counting in set x % 4, so that runs of equal values do not wait on one counter. At
+// palette depths set 1 counts the indices.
+constexpr size_t kSets = 4;
+constexpr size_t kBandCounters = kSets * 1024;
+
+// Counts one pixel's channels, and its gray level when `levels`.
+inline void CountPixel(uint32_t* set, const uint8_t* p, const uint8_t* levels)
+{
+    ++set[512 + p[0]];
+    ++set[256 + p[1]];
+    ++set[p[2]];
+    if (levels)
+        ++set[768 + *levels];
+}
 
 // Counts 24-bit rows first .. end - 1 (`levels` holds a row's gray levels when `gray`).
 void CountRows24(const uint8_t* bits, uint32_t stride, int32_t width, int32_t first,
-                 int32_t end, bool gray, uint8_t* levels, uint32_t* even, uint32_t* odd)
+                 int32_t end, bool gray, uint8_t* levels, uint32_t* counts)
 {
+    uint32_t* s0 = counts;
+    uint32_t* s1 = counts + 1024;
+    uint32_t* s2 = counts + 2048;
+    uint32_t* s3 = counts + 3072;
     for (int32_t y = first; y < end; ++y) {
         const uint8_t* row = bits + size_t(y) * stride;
         if (gray)
             GrayRow24(row, levels, width);
+        const uint8_t* l = gray ? levels : nullptr;
         int32_t x = 0;
-        for (; x + 1 < width; x += 2) {
+        for (; x + 3 < width; x += 4) {
             const uint8_t* p = row + 3 * size_t(x);
-            ++even[512 + p[0]];
-            ++even[256 + p[1]];
-            ++even[p[2]];
-            ++odd[512 + p[3]];
-            ++odd[256 + p[4]];
-            ++odd[p[5]];
-            if (gray) {
-                ++even[768 + levels[x]];
-                ++odd[768 + levels[x + 1]];
-            }
+            CountPixel(s0, p, l ? l + x : nullptr);
+            CountPixel(s1, p + 3, l ? l + x + 1 : nullptr);
+            CountPixel(s2, p + 6, l ? l + x + 2 : nullptr);
+            CountPixel(s3, p + 9, l ? l + x + 3 : nullptr);
         }
-        if (x < width) {
-            const uint8_t* p = row + 3 * size_t(x);
-            ++even[512 + p[0]];
-            ++even[256 + p[1]];
-            ++even[p[2]];
-            if (gray)
-                ++even[768 + levels[x]];
-        }
+        for (; x < width; ++x)
+            CountPixel(s0, row + 3 * size_t(x), l ? l + x : nullptr);
     }
 }
 
@@ -223,41 +254,39 @@ int32_t CPicture::Histogram(int32_t* red, int32_t* green, int32_t* blue, int32_t
         return 0;
 
     RunBands(plan, [&](int32_t band, int32_t first, int32_t end) {
-        uint32_t* even = counts.get() + kBandCounters * band;
-        uint32_t* odd = even + 1024;
+        uint32_t* c = counts.get() + kBandCounters * band;
         if (bpp == 24) {
             CountRows24(bits, stride, width, first, end, gray != nullptr,
-                        levels.get() + size_t(width) * band, even, odd);
+                        levels.get() + size_t(width) * band, c);
             return;
         }
+        uint32_t* indices = c + 1024;
         for (int32_t y = first; y < end; ++y) {
             const uint8_t* row = bits + size_t(y) * stride;
             for (int32_t x = 0; x < width; ++x)
-                ++odd[RowIndex(row, x, bpp)];
+                ++indices[RowIndex(row, x, bpp)];
         }
     });
 
-    // All bands into the first band's counters.
+    // Every band's sets into the first set of the first band.
     uint32_t* total = counts.get();
-    for (int32_t band = 1; band < plan.count; ++band) {
-        const uint32_t* c = counts.get() + kBandCounters * band;
-        for (size_t i = 0; i < kBandCounters; ++i)
-            total[i] += c[i];
-    }
-    uint32_t* even = total;
-    uint32_t* odd = total + 1024;
-    if (bpp != 24) {
-        // Give each index's count to its colour.
-        const RgbQuad* palette = GetPalette();
-        for (uint32_t i = 0; i < header.biClrUsed; ++i) {
-            const uint32_t n = odd[i];
-            const RgbQuad c = palette[i];
-            even[512 + c.rgbBlue] += n;
-            even[256 + c.rgbGreen] += n;
-            even[c.rgbRed] += n;
-            even[768 + GrayLevel(c.rgbRed, c.rgbGreen, c.rgbBlue)] += n;
+    for (size_t k = 1; k < kSets * size_t(plan.count); ++k) {
+        const uint32_t* c = counts.get() + 1024 * k;
+        if (bpp == 24 || k % kSets == 0) {
+            for (size_t i = 0; i < 1024; ++i)
+                total[i] += c[i];
+        } else if (k % kSets == 1) {
+            // Give each index's count to its colour.
+            const RgbQuad* palette = GetPalette();
+            for (uint32_t i = 0; i < header.biClrUsed; ++i) {
+                const uint32_t n = c[i];
+                const RgbQuad colour = palette[i];
+                total[512 + colour.rgbBlue] += n;
+                total[256 + colour.rgbGreen] += n;
+                total[colour.rgbRed] += n;
+                total[768 + GrayLevel(colour.rgbRed, colour.rgbGreen, colour.rgbBlue)] += n;
+            }
         }
-        std::fill(odd, odd + 1024, 0u);
     }
 
     int32_t largest = 0;
@@ -265,7 +294,7 @@ int32_t CPicture::Histogram(int32_t* red, int32_t* green, int32_t* blue, int32_t
         if (!arrays[k])
             continue;
         for (int v = 0; v < 256; ++v) {
-            const int32_t n = int32_t(even[256 * k + v] + odd[256 * k + v]);
+            const int32_t n = int32_t(total[256 * k + v]);
             arrays[k][v] = n;
             largest = std::max(largest, n);
         }
