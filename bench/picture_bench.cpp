@@ -1,10 +1,12 @@
 // Speed of the picture library against yardsticks measured in the same run on the same
-// 2560 x 1920 24-bit picture (the camera's largest): libjpeg-turbo for the codec, plain
-// fread/fwrite for BMP files, OpenCV (single-threaded) for the operations. Each pair is named
-// "<operation>/ours" and "<operation>/yardstick"; scripts/bench turns them into ratios.
+// 2560 x 1920 24-bit picture (the camera's largest). By default (Google Benchmark): libjpeg-turbo
+// for the codec and plain fread/fwrite for BMP files, each pair named "<operation>/ours" and
+// "<operation>/yardstick", which scripts/bench turns into ratios. With --operations: the picture
+// operations against OpenCV in interleaved rounds (see RunOperations).
 #include "image/file_stream.h"
 #include "image/mem_stream.h"
 #include "image/picture.h"
+#include "image/picture_bands.h"
 #include "image/picture_commands.h"
 
 #include <benchmark/benchmark.h>
@@ -13,10 +15,12 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -223,83 +227,185 @@ void BmpSaveYardstick(benchmark::State& state)
     }
 }
 
-// --- operations -----------------------------------------------------------------------------
+// --- operations -------------------------------------------------------------------------------
+//
+// `picture_bench --operations [rounds]`: each picture operation against OpenCV doing the same
+// work on the same pixels, in rounds that interleave the runs (the order turns each round).
+// Each run is the shortest of three calls; ours works on a fresh copy of the picture each call
+// (the copy is not timed), OpenCV writes into a matrix it keeps. Per round and operation:
+//   ours      the operation as the program runs it (bands over the cores, resident workers)
+//   1 band    the same operation forced into one band on one thread
+//   per call  bands on threads started for the call instead of the resident workers
+//   cv 1      OpenCV with one thread (cv::setNumThreads(1)), the yardstick
+//   cv N      OpenCV with a thread per core
+// Printed: median times, the median ratio ours / cv 1 with its range over the rounds against
+// the goal, and the median ratios 1 band / cv 1, ours / cv N and per call / ours.
 
-// Runs `op` on a fresh copy of the source each iteration; the copy is not timed.
-template <typename Op>
-void RunOnCopy(benchmark::State& state, Op op)
+struct OperationCase {
+    const char* name;
+    bool (*ours)(CPicture&);
+    void (*yardstick)(const cv::Mat&, cv::Mat&);
+};
+
+bool HistogramOfCopy(CPicture& p)
 {
-    CPicture picture;
-    for (auto _ : state) {
-        state.PauseTiming();
-        picture.Copy(SourcePicture());
-        state.ResumeTiming();
-        if (!op(picture))
-            state.SkipWithError("operation failed");
-        benchmark::DoNotOptimize(picture.GetBits());
-    }
-}
-
-template <typename Op>
-void RunOnMat(benchmark::State& state, Op op)
-{
-    const cv::Mat& src = SourceMat();
-    cv::Mat dst;
-    for (auto _ : state) {
-        op(src, dst);
-        benchmark::DoNotOptimize(dst.data);
-    }
-}
-
-#define LENSORA_PAIR(name, ours, yardstick)                                                    \
-    BENCHMARK_CAPTURE(RunOnCopy, name##_ours, ours)->Name(#name "/ours")->Unit(benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE(RunOnMat, name##_yardstick, yardstick)->Name(#name "/yardstick")->Unit(benchmark::kMillisecond);
-
-LENSORA_PAIR(Flip, [](CPicture& p) { return p.Flip(); },
-             [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 0); })
-LENSORA_PAIR(Mirror, [](CPicture& p) { return p.Mirror(); },
-             [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 1); })
-LENSORA_PAIR(Rotate90CW, [](CPicture& p) { return p.Rotate90CW(); },
-             [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_CLOCKWISE); })
-LENSORA_PAIR(Rotate90CCW, [](CPicture& p) { return p.Rotate90CCW(); },
-             [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_COUNTERCLOCKWISE); })
-LENSORA_PAIR(Invert, [](CPicture& p) { return p.Invert(); },
-             [](const cv::Mat& s, cv::Mat& d) { cv::bitwise_not(s, d); })
-LENSORA_PAIR(GrayScale, [](CPicture& p) { return p.GrayScale(); },
-             [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_BGR2GRAY); })
-LENSORA_PAIR(Sharpen, [](CPicture& p) { return ApplyKernel(p, kSharpenKernel); },
-             [](const cv::Mat& s, cv::Mat& d) {
-                 static const cv::Mat k = (cv::Mat_<float>(3, 3) << -1, -1, -1, -1, 15, -1, -1, -1, -1) / 7.0f;
-                 cv::filter2D(s, d, -1, k);
-             })
-LENSORA_PAIR(Emboss, [](CPicture& p) { return ApplyKernel(p, kEmbossKernel); },
-             [](const cv::Mat& s, cv::Mat& d) {
-                 static const cv::Mat k = (cv::Mat_<float>(3, 3) << 1, 0, 0, 0, 0, 0, 0, 0, -1);
-                 cv::filter2D(s, d, -1, k, cv::Point(-1, -1), 127);
-             })
-LENSORA_PAIR(Smooth, [](CPicture& p) { return p.GaussianBlur(kSmoothRadius); },
-             [](const cv::Mat& s, cv::Mat& d) { cv::GaussianBlur(s, d, cv::Size(3, 3), 0.75); })
-
-void HistogramOurs(benchmark::State& state)
-{
-    const CPicture& picture = SourcePicture();
     int32_t r[256], g[256], b[256], gray[256];
-    for (auto _ : state)
-        benchmark::DoNotOptimize(picture.Histogram(r, g, b, gray));
+    return p.Histogram(r, g, b, gray) > 0;
 }
 
-void HistogramYardstick(benchmark::State& state)
+// Three histograms of the blue, green and red planes (ours also counts the gray levels).
+void HistogramMat(const cv::Mat& s, cv::Mat& d)
 {
-    const cv::Mat& src = SourceMat();
     const int histSize = 256;
     const float range[] = {0, 256};
     const float* ranges = range;
     cv::Mat hist[3];
-    for (auto _ : state) {
-        for (int c = 0; c < 3; ++c)
-            cv::calcHist(&src, 1, &c, cv::Mat(), hist[c], 1, &histSize, &ranges);
-        benchmark::DoNotOptimize(hist[2].data);
+    for (int c = 0; c < 3; ++c)
+        cv::calcHist(&s, 1, &c, cv::Mat(), hist[c], 1, &histSize, &ranges);
+    d = hist[2];
+}
+
+const OperationCase kOperationCases[] = {
+    {"Flip", [](CPicture& p) { return p.Flip(); },
+     [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 0); }},
+    {"Mirror", [](CPicture& p) { return p.Mirror(); },
+     [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 1); }},
+    {"Rotate90CW", [](CPicture& p) { return p.Rotate90CW(); },
+     [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_CLOCKWISE); }},
+    {"Rotate90CCW", [](CPicture& p) { return p.Rotate90CCW(); },
+     [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_COUNTERCLOCKWISE); }},
+    {"Invert", [](CPicture& p) { return p.Invert(); },
+     [](const cv::Mat& s, cv::Mat& d) { cv::bitwise_not(s, d); }},
+    {"GrayScale", [](CPicture& p) { return p.GrayScale(); },
+     [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_BGR2GRAY); }},
+    // OpenCV has no 1-bit pictures: gray levels, then a byte per pixel.
+    {"Threshold", [](CPicture& p) { return p.Threshold(100); },
+     [](const cv::Mat& s, cv::Mat& d) {
+         thread_local cv::Mat gray;
+         cv::cvtColor(s, gray, cv::COLOR_BGR2GRAY);
+         cv::threshold(gray, d, 100, 255, cv::THRESH_BINARY);
+     }},
+    {"Sharpen", [](CPicture& p) { return ApplyKernel(p, kSharpenKernel); },
+     [](const cv::Mat& s, cv::Mat& d) {
+         static const cv::Mat k =
+             (cv::Mat_<float>(3, 3) << -1, -1, -1, -1, 15, -1, -1, -1, -1) / 7.0f;
+         cv::filter2D(s, d, -1, k);
+     }},
+    {"Smooth", [](CPicture& p) { return p.GaussianBlur(kSmoothRadius); },
+     [](const cv::Mat& s, cv::Mat& d) { cv::GaussianBlur(s, d, cv::Size(3, 3), 0.75); }},
+    {"Emboss", [](CPicture& p) { return ApplyKernel(p, kEmbossKernel); },
+     [](const cv::Mat& s, cv::Mat& d) {
+         static const cv::Mat k = (cv::Mat_<float>(3, 3) << 1, 0, 0, 0, 0, 0, 0, 0, -1);
+         cv::filter2D(s, d, -1, k, cv::Point(-1, -1), 127);
+     }},
+    {"Histogram", HistogramOfCopy, HistogramMat},
+};
+
+constexpr double kOperationGoal = 0.6;
+constexpr int kTries = 3;
+
+double Milliseconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Shortest of kTries calls of the operation, each on a fresh copy of the source.
+double TimeOurs(const OperationCase& c, CPicture& picture, int32_t bands, BandThreads threads)
+{
+    SetBandCount(bands);
+    SetBandThreads(threads);
+    double best = 0;
+    for (int i = 0; i < kTries; ++i) {
+        picture.Copy(SourcePicture());
+        const auto start = std::chrono::steady_clock::now();
+        if (!c.ours(picture)) {
+            std::fprintf(stderr, "%s failed\n", c.name);
+            std::exit(1);
+        }
+        const double ms = Milliseconds(std::chrono::steady_clock::now() - start);
+        if (i == 0 || ms < best)
+            best = ms;
     }
+    SetBandCount(0);
+    SetBandThreads(BandThreads::Resident);
+    return best;
+}
+
+double TimeYardstick(const OperationCase& c, cv::Mat& result, int threads)
+{
+    cv::setNumThreads(threads);
+    double best = 0;
+    for (int i = 0; i < kTries; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        c.yardstick(SourceMat(), result);
+        const double ms = Milliseconds(std::chrono::steady_clock::now() - start);
+        if (i == 0 || ms < best)
+            best = ms;
+    }
+    cv::setNumThreads(1);
+    return best;
+}
+
+int RunOperations(int rounds)
+{
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    std::printf("picture operations on a %d x %d 24-bit picture, %d cores, %d interleaved rounds "
+                "(each run the shortest of %d calls)\n",
+                kWidth, kHeight, cores, rounds, kTries);
+    std::printf("%-12s %8s %8s %8s %8s %8s | %-22s %5s | %9s %9s %9s\n", "operation", "ours",
+                "1 band", "per call", "cv 1", "cv N", "ours/cv 1 median [range]", "goal",
+                "1band/cv1", "ours/cvN", "call/ours");
+    CPicture picture;
+    cv::Mat result;
+    bool allMet = true;
+    for (const OperationCase& c : kOperationCases) {
+        enum { Ours, OneBand, PerCall, Cv1, CvN, Kinds };
+        std::vector<double> ms[Kinds];
+        std::vector<double> ratio;
+        std::vector<double> oneRatio, cvnRatio, callRatio;
+        for (int round = -1; round < rounds; ++round) {
+            double t[Kinds];
+            for (int k = 0; k < Kinds; ++k) {
+                // The order turns each round, so that no side always follows the same one.
+                const int which = (k + std::max(round, 0)) % Kinds;
+                switch (which) {
+                case Ours: t[which] = TimeOurs(c, picture, 0, BandThreads::Resident); break;
+                case OneBand: t[which] = TimeOurs(c, picture, 1, BandThreads::Resident); break;
+                case PerCall: t[which] = TimeOurs(c, picture, 0, BandThreads::PerCall); break;
+                case Cv1: t[which] = TimeYardstick(c, result, 1); break;
+                case CvN: t[which] = TimeYardstick(c, result, cores); break;
+                }
+            }
+            if (round < 0)
+                continue;  // warming up
+            for (int k = 0; k < Kinds; ++k)
+                ms[k].push_back(t[k]);
+            ratio.push_back(t[Ours] / t[Cv1]);
+            oneRatio.push_back(t[OneBand] / t[Cv1]);
+            cvnRatio.push_back(t[Ours] / t[CvN]);
+            callRatio.push_back(t[PerCall] / t[Ours]);
+        }
+        const double median = Median(ratio);
+        const bool met = median <= kOperationGoal;
+        allMet = allMet && met;
+        char range[64];
+        std::snprintf(range, sizeof range, "%.2f [%.2f-%.2f]", median,
+                      *std::min_element(ratio.begin(), ratio.end()),
+                      *std::max_element(ratio.begin(), ratio.end()));
+        std::printf("%-12s %8.2f %8.2f %8.2f %8.2f %8.2f | %-22s %5.2f %s | %9.2f %9.2f %9.2f\n",
+                    c.name, Median(ms[Ours]), Median(ms[OneBand]), Median(ms[PerCall]),
+                    Median(ms[Cv1]), Median(ms[CvN]), range, kOperationGoal,
+                    met ? "ok  " : "OVER", Median(oneRatio), Median(cvnRatio),
+                    Median(callRatio));
+    }
+    std::printf("%s\n", allMet ? "every operation meets its goal" : "an operation misses its goal");
+    return 0;
 }
 
 }  // namespace
@@ -312,12 +418,12 @@ BENCHMARK(BmpLoadOurs)->Name("BmpLoad/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BmpLoadYardstick)->Name("BmpLoad/yardstick")->Unit(benchmark::kMillisecond);
 BENCHMARK(BmpSaveOurs)->Name("BmpSave/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BmpSaveYardstick)->Name("BmpSave/yardstick")->Unit(benchmark::kMillisecond);
-BENCHMARK(HistogramOurs)->Name("Histogram/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(HistogramYardstick)->Name("Histogram/yardstick")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     cv::setNumThreads(1);
+    if (argc >= 2 && std::strcmp(argv[1], "--operations") == 0)
+        return RunOperations(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 21);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
