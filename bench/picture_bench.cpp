@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -238,8 +239,10 @@ void BmpSaveYardstick(benchmark::State& state)
 //   per call  bands on threads started for the call instead of the resident workers
 //   cv 1      OpenCV with one thread (cv::setNumThreads(1)), the yardstick
 //   cv N      OpenCV with a thread per core
-// Printed: median times, the median ratio ours / cv 1 with its range over the rounds against
-// the goal, and the median ratios 1 band / cv 1, ours / cv N and per call / ours.
+// Printed: median times in ms, the median ratio ours / cv 1 with its range over the rounds
+// against the goal, and the median ratios 1 band / cv 1, the same by the time the calling
+// thread spent (one core's work, whatever else the machine runs), ours / cv N and
+// per call / ours. When cv N is no faster than cv 1 the machine had no core to spare.
 
 struct OperationCase {
     const char* name;
@@ -315,62 +318,97 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Shortest of kTries calls of the operation, each on a fresh copy of the source.
-double TimeOurs(const OperationCase& c, CPicture& picture, int32_t bands, BandThreads threads)
+// CPU time of the calling thread: what one core spent, however busy the machine is.
+double ThreadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Wall time of a call and the time the calling thread spent in it.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <class Call>
+Timing Measure(Call&& call)
+{
+    const double cpu = ThreadMilliseconds();
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return {Milliseconds(std::chrono::steady_clock::now() - start), ThreadMilliseconds() - cpu};
+}
+
+// The shortest of each over kTries calls.
+void KeepShortest(Timing& best, const Timing& t, int i)
+{
+    if (i == 0 || t.wall < best.wall)
+        best.wall = t.wall;
+    if (i == 0 || t.cpu < best.cpu)
+        best.cpu = t.cpu;
+}
+
+// The operation on a fresh copy of the source each call (the copy is not timed).
+Timing TimeOurs(const OperationCase& c, CPicture& picture, int32_t bands, BandThreads threads)
 {
     SetBandCount(bands);
     SetBandThreads(threads);
-    double best = 0;
+    Timing best;
     for (int i = 0; i < kTries; ++i) {
         picture.Copy(SourcePicture());
-        const auto start = std::chrono::steady_clock::now();
-        if (!c.ours(picture)) {
-            std::fprintf(stderr, "%s failed\n", c.name);
-            std::exit(1);
-        }
-        const double ms = Milliseconds(std::chrono::steady_clock::now() - start);
-        if (i == 0 || ms < best)
-            best = ms;
+        KeepShortest(best, Measure([&] {
+            if (!c.ours(picture)) {
+                std::fprintf(stderr, "%s failed\n", c.name);
+                std::exit(1);
+            }
+        }), i);
     }
     SetBandCount(0);
     SetBandThreads(BandThreads::Resident);
     return best;
 }
 
-double TimeYardstick(const OperationCase& c, cv::Mat& result, int threads)
+Timing TimeYardstick(const OperationCase& c, cv::Mat& result, int threads)
 {
     cv::setNumThreads(threads);
-    double best = 0;
-    for (int i = 0; i < kTries; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        c.yardstick(SourceMat(), result);
-        const double ms = Milliseconds(std::chrono::steady_clock::now() - start);
-        if (i == 0 || ms < best)
-            best = ms;
-    }
+    Timing best;
+    for (int i = 0; i < kTries; ++i)
+        KeepShortest(best, Measure([&] { c.yardstick(SourceMat(), result); }), i);
     cv::setNumThreads(1);
     return best;
+}
+
+double LoadAverage()
+{
+    double load = -1;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(f);
+    }
+    return load;
 }
 
 int RunOperations(int rounds)
 {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     std::printf("picture operations on a %d x %d 24-bit picture, %d cores, %d interleaved rounds "
-                "(each run the shortest of %d calls)\n",
-                kWidth, kHeight, cores, rounds, kTries);
-    std::printf("%-12s %8s %8s %8s %8s %8s | %-22s %5s | %9s %9s %9s\n", "operation", "ours",
-                "1 band", "per call", "cv 1", "cv N", "ours/cv 1 median [range]", "goal",
-                "1band/cv1", "ours/cvN", "call/ours");
+                "(each run the shortest of %d calls); load average %.2f\n",
+                kWidth, kHeight, cores, rounds, kTries, LoadAverage());
+    std::printf("%-12s %7s %7s %8s %7s %7s | %-22s %4s      | %9s %9s %9s %9s\n", "operation",
+                "ours", "1 band", "per call", "cv 1", "cv N", "ours/cv 1 median [range]",
+                "goal", "1band/cv1", "cpu 1b/cv", "ours/cvN", "call/ours");
     CPicture picture;
     cv::Mat result;
     bool allMet = true;
     for (const OperationCase& c : kOperationCases) {
         enum { Ours, OneBand, PerCall, Cv1, CvN, Kinds };
         std::vector<double> ms[Kinds];
-        std::vector<double> ratio;
-        std::vector<double> oneRatio, cvnRatio, callRatio;
+        std::vector<double> ratio, oneRatio, cpuRatio, cvnRatio, callRatio;
         for (int round = -1; round < rounds; ++round) {
-            double t[Kinds];
+            Timing t[Kinds];
             for (int k = 0; k < Kinds; ++k) {
                 // The order turns each round, so that no side always follows the same one.
                 const int which = (k + std::max(round, 0)) % Kinds;
@@ -385,11 +423,12 @@ int RunOperations(int rounds)
             if (round < 0)
                 continue;  // warming up
             for (int k = 0; k < Kinds; ++k)
-                ms[k].push_back(t[k]);
-            ratio.push_back(t[Ours] / t[Cv1]);
-            oneRatio.push_back(t[OneBand] / t[Cv1]);
-            cvnRatio.push_back(t[Ours] / t[CvN]);
-            callRatio.push_back(t[PerCall] / t[Ours]);
+                ms[k].push_back(t[k].wall);
+            ratio.push_back(t[Ours].wall / t[Cv1].wall);
+            oneRatio.push_back(t[OneBand].wall / t[Cv1].wall);
+            cpuRatio.push_back(t[OneBand].cpu / t[Cv1].cpu);
+            cvnRatio.push_back(t[Ours].wall / t[CvN].wall);
+            callRatio.push_back(t[PerCall].wall / t[Ours].wall);
         }
         const double median = Median(ratio);
         const bool met = median <= kOperationGoal;
@@ -398,13 +437,16 @@ int RunOperations(int rounds)
         std::snprintf(range, sizeof range, "%.2f [%.2f-%.2f]", median,
                       *std::min_element(ratio.begin(), ratio.end()),
                       *std::max_element(ratio.begin(), ratio.end()));
-        std::printf("%-12s %8.2f %8.2f %8.2f %8.2f %8.2f | %-22s %5.2f %s | %9.2f %9.2f %9.2f\n",
+        std::printf("%-12s %7.2f %7.2f %8.2f %7.2f %7.2f | %-22s %4.2f %s | %9.2f %9.2f %9.2f "
+                    "%9.2f\n",
                     c.name, Median(ms[Ours]), Median(ms[OneBand]), Median(ms[PerCall]),
                     Median(ms[Cv1]), Median(ms[CvN]), range, kOperationGoal,
-                    met ? "ok  " : "OVER", Median(oneRatio), Median(cvnRatio),
+                    met ? "ok  " : "OVER", Median(oneRatio), Median(cpuRatio), Median(cvnRatio),
                     Median(callRatio));
     }
-    std::printf("%s\n", allMet ? "every operation meets its goal" : "an operation misses its goal");
+    std::printf("%s; load average %.2f\n",
+                allMet ? "every operation meets its goal" : "an operation misses its goal",
+                LoadAverage());
     return 0;
 }
 
