@@ -42,9 +42,18 @@ public:
     // operation has them or they cannot be started.
     bool Run(const BandPlan& plan, BandFunction function, void* context)
     {
+        // A band that starts bands of its own runs them itself (the thread may hold `busy`).
+        thread_local bool running = false;
+        if (running)
+            return false;
         std::unique_lock owner(busy, std::try_to_lock);
         if (!owner.owns_lock() || !Start())
             return false;
+        running = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{running};
         Job current{&plan, function, context, 0, 0};
         std::unique_lock lock(mutex);
         job = &current;

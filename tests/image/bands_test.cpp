@@ -206,6 +206,24 @@ TEST_F(BandsTest, OperationsOnTwoThreadsAtOnce)
     EXPECT_TRUE(same[1]);
 }
 
+// An operation run inside a band (on the calling thread or a worker) runs its own bands.
+TEST_F(BandsTest, OperationsInsideBands)
+{
+    const auto source = MakeRandom(kKinds[4], 90, 70, 3);
+    CPicture expected;
+    expected.Copy(*source, true);
+    ASSERT_TRUE(ApplyKernel(expected, kSharpenKernel));
+    const std::vector<uint8_t> want = Bytes(expected);
+    SetBandCount(3);
+    CPicture pictures[3];
+    RunBands(PlanBands(3, 1), [&](int32_t band, int32_t, int32_t) {
+        pictures[band].Copy(*source, true);
+        ApplyKernel(pictures[band], kSharpenKernel);
+    });
+    for (const CPicture& p : pictures)
+        EXPECT_TRUE(Bytes(p) == want);
+}
+
 TEST_F(BandsTest, PlansCoverEveryRowOnce)
 {
     struct Case {
