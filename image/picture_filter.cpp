@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -31,7 +30,6 @@ public:
             std::memcpy(rows.get() + used * size_t(r - lo), bits + size_t(r) * stride, used);
         return true;
     }
-    bool Holds(int32_t r) const { return r >= lo && r < hi; }
     const uint8_t* Row(int32_t r) const { return rows.get() + bytes * size_t(r - lo); }
 
 private:
@@ -49,10 +47,12 @@ struct BandBorders {
 };
 
 // Saves every band's borders of `reach` rows; false when there is no memory.
-bool SaveBorders(std::vector<BandBorders>& borders, const BandPlan& plan, const uint8_t* bits,
-                 uint32_t stride, int32_t height, int32_t reach, size_t used)
+bool SaveBorders(std::unique_ptr<BandBorders[]>& borders, const BandPlan& plan,
+                 const uint8_t* bits, uint32_t stride, int32_t height, int32_t reach, size_t used)
 {
-    borders.resize(size_t(plan.count));
+    borders.reset(new (std::nothrow) BandBorders[size_t(plan.count)]);
+    if (!borders)
+        return false;
     if (plan.count == 1)
         return true;
     for (int32_t band = 0; band < plan.count; ++band) {
@@ -89,7 +89,7 @@ bool CPicture::Filter(const int32_t* kernel, int32_t size, int32_t divisor, int3
         const size_t used = size_t(width) * channels;
         const BandPlan plan = PlanBands(height, used * size_t(size), 1, reach);
         const int32_t keep = int32_t(std::min<int64_t>(h, height - 1)) + 1;
-        std::vector<BandBorders> borders;
+        std::unique_ptr<BandBorders[]> borders;
         std::unique_ptr<uint8_t[]> saved(
             new (std::nothrow) uint8_t[used * size_t(keep) * plan.count]);
         std::unique_ptr<const uint8_t*[]> rowLists(
@@ -214,7 +214,7 @@ bool CPicture::GaussianBlur(float radius)
     const int32_t slots = std::min(length, height);
     const int32_t reach = length / 2;
     const BandPlan plan = PlanBands(height, rowBytes * size_t(length), 1, reach);
-    std::vector<BandBorders> borders;
+    std::unique_ptr<BandBorders[]> borders;
     std::unique_ptr<float[]> rings(new (std::nothrow) float[rowBytes * size_t(slots) * plan.count]);
     std::unique_ptr<const float*[]> lineLists(
         new (std::nothrow) const float*[size_t(slots) * plan.count]);
