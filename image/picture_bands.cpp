@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -116,10 +117,11 @@ private:
     uint64_t generation = 0;
 };
 
-ResidentWorkers& Workers()
+// Null when there was no memory for them.
+ResidentWorkers* Workers()
 {
-    static ResidentWorkers* workers = new ResidentWorkers;
-    return *workers;
+    static ResidentWorkers* workers = new (std::nothrow) ResidentWorkers;
+    return workers;
 }
 
 // Bands 1 .. count - 1 on threads of their own, band 0 on the caller's; false when not even
@@ -177,7 +179,8 @@ void RunBandFunction(const BandPlan& plan, BandFunction function, void* context)
         if (g_bandThreads.load(std::memory_order_relaxed) == BandThreads::PerCall) {
             if (RunOnNewThreads(plan, function, context))
                 return;
-        } else if (Workers().Run(plan, function, context)) {
+        } else if (ResidentWorkers* workers = Workers();
+                   workers && workers->Run(plan, function, context)) {
             return;
         }
     }
