@@ -56,7 +56,7 @@ public:
     static QString ProgressText(int done, int total, const QString& of);
 
 signals:
-    // The import's bookkeeping ended: the window posts the end notice to the view, enables
+    // The import's bookkeeping ended: the window tells the view that the copy ended, enables
     // the commands and scans the library.
     void copyFinished();
     // The running worker handled done of total files (while an import's bookkeeping runs).

@@ -1,5 +1,5 @@
 // The main window offscreen: start-up, placement on every resize, display modes, status
-// panes, key handling, posted messages and the close sequence.
+// panes, key handling, the view's news and the close sequence.
 #include "tests/app/test_window.h"
 
 #include "app/app_globals.h"

@@ -186,7 +186,8 @@ private slots:
 
     void lineToolCalibrationBothWays()
     {
-        // A real view over a 640x480 picture in a window that records posted messages.
+        // A real view over a 640x480 picture in a window that counts the calibrations
+        // it is told of.
         CPicture picture;
         QVERIFY(picture.Create(640, 480, 24, PICTURE_TYPE_BMP));
         const QString path = m_dir.filePath(QStringLiteral("DSCI0023.bmp"));
