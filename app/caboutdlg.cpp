@@ -1,9 +1,9 @@
 #include "app/caboutdlg.h"
 
-#include "app/dialog_units.h"
 #include "app/program_version.h"
 #include "resources/ids.h"
 #include "settings/text_lookup.h"
+#include "ui_common/dialog_units.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -4,12 +4,12 @@
 
 #include "app/app_globals.h"
 #include "library/ui/clibrarytree.h"
-#include "library/ui/cmessagedlg.h"
 #include "library/ui/cthumbnailbox.h"
 #include "measure/calibration_store.h"
 #include "measure/measure_list.h"
 #include "measure/ui/cimageview.h"
 #include "settings/text_lookup.h"
+#include "ui_common/cmessagedlg.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -8,10 +8,10 @@
 #include "app/ctoolbar.h"
 #include "app/main_menu.h"
 #include "library/ui/clibrarytree.h"
-#include "library/ui/cmessagedlg.h"
 #include "measure/ui/cimageview.h"
 #include "measure/ui/picture_feature.h"
 #include "resources/ids.h"
+#include "ui_common/cmessagedlg.h"
 
 #include <QAction>
 #include <QCursor>

@@ -1,6 +1,5 @@
 #include "image/ui/chistogramdlg.h"
 
-#include "app/dialog_units.h"
 #include "controls/button_styles.h"
 #include "controls/cflatbutton.h"
 #include "controls/system_colours.h"
@@ -8,6 +7,7 @@
 #include "image/ui/dialog_picture.h"
 #include "resources/ids.h"
 #include "settings/text_lookup.h"
+#include "ui_common/dialog_units.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
 #include "image/ui/cthresholddlg.h"
 
-#include "app/dialog_units.h"
 #include "image/picture_qt.h"
 #include "image/ui/dialog_picture.h"
 #include "resources/ids.h"
 #include "settings/text_lookup.h"
+#include "ui_common/dialog_units.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "measure/ui/calibration_controls.h"
 
-#include "library/ui/cmessagedlg.h"
 #include "measure/calibration_store.h"
 #include "measure/number_text.h"
 #include "measure/ui/cimageview.h"
 #include "settings/text_lookup.h"
+#include "ui_common/cmessagedlg.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 #include "measure/ui/calibration_dialog.h"
 
-#include "app/dialog_units.h"
-#include "library/ui/cmessagedlg.h"
 #include "measure/calibration_store.h"
 #include "measure/number_text.h"
 #include "settings/measure_settings.h"
 #include "settings/text_lookup.h"
+#include "ui_common/cmessagedlg.h"
+#include "ui_common/dialog_units.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "measure/ui/picture_feature.h"
 
-#include "library/ui/cmessagedlg.h"
 #include "measure/ui/cimageview.h"
 #include "measure/view_transform.h"
 #include "resources/ids.h"
 #include "settings/text_lookup.h"
+#include "ui_common/cmessagedlg.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

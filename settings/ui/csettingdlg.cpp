@@ -1,6 +1,5 @@
 #include "settings/ui/csettingdlg.h"
 
-#include "app/dialog_units.h"
 #include "resources/ids.h"
 #include "settings/color_ref.h"
 #include "settings/dialog_int.h"
@@ -10,6 +9,7 @@
 #include "settings/settings_store.h"
 #include "settings/text_lookup.h"
 #include "settings/ui/clabelfontdlg.h"
+#include "ui_common/dialog_units.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -17,7 +17,6 @@
 #include "camera/ui/cliveview.h"
 #include "library/card_import.h"
 #include "library/ui/clibrarytree.h"
-#include "library/ui/cmessagedlg.h"
 #include "library/ui/cthumbnailbox.h"
 #include "library/volume_watcher.h"
 #include "measure/calibration_store.h"
@@ -28,6 +27,7 @@
 #include "tests/support/fake_mount_source.h"
 #include "tests/support/fake_sysfs.h"
 #include "tests/support/when_modal.h"
+#include "ui_common/cmessagedlg.h"
 
 #include <QAction>
 #include <QDir>

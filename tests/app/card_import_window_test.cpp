@@ -9,7 +9,6 @@
 #include "app/main_menu.h"
 #include "camera/capture_still.h"
 #include "library/card_import.h"
-#include "library/ui/cmessagedlg.h"
 #include "library/volume_watcher.h"
 #include "library/ui/cthumbnailbox.h"
 #include "platform/file_name.h"
@@ -21,6 +20,7 @@
 #include "tests/support/fake_sysfs.h"
 #include "tests/support/permission_checks.h"
 #include "tests/support/when_modal.h"
+#include "ui_common/cmessagedlg.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -8,7 +8,6 @@
 #include "app/cstatusbar.h"
 #include "app/ctoolbar.h"
 #include "library/ui/clibrarytree.h"
-#include "library/ui/cmessagedlg.h"
 #include "library/ui/cthumbnailbox.h"
 #include "measure/measure_list.h"
 #include "measure/ui/cimageview.h"
@@ -17,6 +16,7 @@
 #include "resources/lensora_resources.h"
 #include "settings/settings_store.h"
 #include "settings/text_lookup.h"
+#include "ui_common/cmessagedlg.h"
 
 #include <QDesktopServices>
 #include <QDir>

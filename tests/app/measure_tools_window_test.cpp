@@ -12,7 +12,6 @@
 #include "app/cmaindlg.h"
 #include "app/ctoolbar.h"
 #include "app/main_menu.h"
-#include "library/ui/cmessagedlg.h"
 #include "measure/calibration_store.h"
 #include "measure/measure_item.h"
 #include "measure/measure_list.h"
@@ -27,6 +26,7 @@
 #include "settings/text_lookup.h"
 #include "settings/ui/clabelfontdlg.h"
 #include "settings/ui/csettingdlg.h"
+#include "ui_common/cmessagedlg.h"
 
 #include <QAction>
 #include <QApplication>

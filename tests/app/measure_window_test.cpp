@@ -5,7 +5,6 @@
 #include "tests/app/test_window.h"
 
 #include "app/app_globals.h"
-#include "library/ui/cmessagedlg.h"
 #include "measure/calibration_store.h"
 #include "measure/ini_text.h"
 #include "measure/measure_list.h"
@@ -13,6 +12,7 @@
 #include "resources/lensora_resources.h"
 #include "settings/settings_store.h"
 #include "settings/text_lookup.h"
+#include "ui_common/cmessagedlg.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,12 +9,12 @@
 #include "app/ctoolbar.h"
 #include "app/main_menu.h"
 #include "app/program_version.h"
-#include "library/ui/cmessagedlg.h"
 #include "measure/ui/picture_feature.h"
 #include "resources/ids.h"
 #include "resources/lensora_resources.h"
 #include "settings/settings_store.h"
 #include "settings/text_lookup.h"
+#include "ui_common/cmessagedlg.h"
 
 #include <QAction>
 #include <QApplication>

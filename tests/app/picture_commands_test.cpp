@@ -9,13 +9,13 @@
 #include "app/cstatusbar.h"
 #include "app/ctoolbar.h"
 #include "image/picture.h"
-#include "library/ui/cmessagedlg.h"
 #include "measure/measure_list.h"
 #include "measure/ui/picture_feature.h"
 #include "resources/ids.h"
 #include "resources/lensora_resources.h"
 #include "settings/settings_store.h"
 #include "settings/text_lookup.h"
+#include "ui_common/cmessagedlg.h"
 
 #include <QAction>
 #include <QApplication>

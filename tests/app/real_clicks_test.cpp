@@ -10,7 +10,6 @@
 #include "app/cmaindlg.h"
 #include "app/ctoolbar.h"
 #include "app/main_menu.h"
-#include "library/ui/cmessagedlg.h"
 #include "measure/calibration_store.h"
 #include "measure/measure_item.h"
 #include "measure/measure_list.h"
@@ -22,6 +21,7 @@
 #include "settings/measure_settings.h"
 #include "settings/settings_store.h"
 #include "settings/text_lookup.h"
+#include "ui_common/cmessagedlg.h"
 
 #include <QApplication>
 #include <QDir>

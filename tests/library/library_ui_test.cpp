@@ -1,13 +1,13 @@
 // The library tree, the thumbnail box and the message dialog offscreen, driven by real mouse
 // and key events.
 #include "library/ui/clibrarytree.h"
-#include "library/ui/cmessagedlg.h"
 #include "library/ui/cthumbnailbox.h"
 #include "tests/library/library_fixtures.h"
+#include "ui_common/cmessagedlg.h"
 
-#include "app/dialog_units.h"
 #include "image/picture.h"
 #include "resources/lensora_resources.h"
+#include "ui_common/dialog_units.h"
 
 #include <QApplication>
 #include <QFile>

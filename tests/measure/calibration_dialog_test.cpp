@@ -2,7 +2,6 @@
 // shows, which distances it takes, the line tool's calibration step with a real view, the check
 // before a tool starts, storing, finding and clearing factors in a real store file.
 #include "image/picture.h"
-#include "library/ui/cmessagedlg.h"
 #include "measure/calibration_store.h"
 #include "measure/measure_item.h"
 #include "measure/measure_list.h"
@@ -10,6 +9,7 @@
 #include "measure/ui/calibration_dialog.h"
 #include "measure/ui/cimageview.h"
 #include "settings/measure_settings.h"
+#include "ui_common/cmessagedlg.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "library/ui/cmessagedlg.h"
+#include "ui_common/cmessagedlg.h"
 
-#include "app/dialog_units.h"
+#include "ui_common/dialog_units.h"
 #include "settings/text_lookup.h"
 
 #include <QPushButton>
