@@ -7,10 +7,10 @@
 //    median ratio and range (goal at most 1.5).
 #include "camera/capture_still.h"
 #include "camera/live_camera.h"
-#include "camera/test_pattern_source.h"
 #include "image/mem_stream.h"
 #include "image/picture.h"
 #include "image/picture_qt.h"
+#include "tests/test_camera/test_pattern_source.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

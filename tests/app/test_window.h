@@ -5,7 +5,7 @@
 
 #include "measure/ui/cimageview.h"
 #include "app/cmaindlg.h"
-#include "camera/test_pattern_source.h"
+#include "tests/test_camera/test_pattern_source.h"
 
 #include <QByteArray>
 #include <QString>

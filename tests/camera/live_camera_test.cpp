@@ -2,7 +2,7 @@
 // stopping and starting again, unplugging, busy devices and devices without a usable size.
 #include "camera/camera_mode.h"
 #include "camera/live_camera.h"
-#include "camera/test_pattern_source.h"
+#include "tests/test_camera/test_pattern_source.h"
 
 #include <QSignalSpy>
 #include <QTest>

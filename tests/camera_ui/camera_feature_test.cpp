@@ -4,11 +4,11 @@
 #include "camera/ui/camera_feature.h"
 
 #include "camera/live_camera.h"
-#include "camera/test_pattern_source.h"
 #include "camera/ui/cliveview.h"
 #include "resources/ids.h"
 #include "settings/settings_store.h"
 #include "settings/text_lookup.h"
+#include "tests/test_camera/test_pattern_source.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "camera/busy_video_source.h"
+#include "tests/test_camera/busy_video_source.h"
 
 #include <gst/base/gstbasesrc.h>
 

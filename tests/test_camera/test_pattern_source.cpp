@@ -1,8 +1,8 @@
-#include "camera/test_pattern_source.h"
+#include "tests/test_camera/test_pattern_source.h"
 
-#include "camera/busy_video_source.h"
 #include "camera/caps_modes.h"
 #include "playback/gst_setup.h"
+#include "tests/test_camera/busy_video_source.h"
 
 #include <QMetaObject>
 
