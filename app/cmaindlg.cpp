@@ -118,9 +118,8 @@ bool CMainDlg::OnInitDialog()
         const QRect frame = m_viewFrame->geometry();
         m_pView = NewView();
         m_pView->setObjectName(QStringLiteral("view"));
-        m_pView->m_path = QStringLiteral("TEST.JPG");
-        m_pView->m_width = frame.width();
-        m_pView->m_height = frame.height();
+        m_pView->SetPath(QStringLiteral("TEST.JPG"));
+        m_pView->SetFrameSize(frame.size());
         WireView();
         m_pView->Create(m_client);
         m_pView->setGeometry(frame);
@@ -351,8 +350,7 @@ void CMainDlg::PlaceControls(std::span<const int> ids)
         else
             control->setGeometry(p->x, p->y, std::max(p->width, 0), std::max(p->height, 0));
         if (id == IDC_VIEW_FRAME && m_pView != nullptr) {
-            m_pView->m_width = control->width();
-            m_pView->m_height = control->height();
+            m_pView->SetFrameSize(control->size());
             m_pView->setGeometry(control->geometry());
         }
         if (id == IDC_VIEW_FRAME)

@@ -226,7 +226,7 @@ void CMainDlg::UpdateStatusPanes()
     if (m_statusBar == nullptr)
         return;
     // The shown picture's size: as opened, or as turned since.
-    if (m_pView != nullptr && m_pView->m_pImage != nullptr)
+    if (m_pView != nullptr && m_pView->HasPicture())
         g_sizeText = m_pView->SizeText();
     const StatusPaneTexts texts = ComputeStatusPaneTexts(m_currentPath, g_sizeText, g_zoom);
     if (!texts.change)

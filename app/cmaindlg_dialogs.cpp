@@ -2,10 +2,9 @@
 // local object.
 #include "app/cmaindlg.h"
 
-#include "image/picture.h"
 #include "image/ui/chistogramdlg.h"
 #include "image/ui/cthresholddlg.h"
-#include "measure/ui/cimageview.h"
+#include "measure/ui/picture_feature.h"
 #include "settings/ui/csettingdlg.h"
 
 void CMainDlg::OnThreshold()
@@ -13,10 +12,8 @@ void CMainDlg::OnThreshold()
     // The preview shows the library file last selected; the level applies to the view's picture.
     CThresholdDlg dlg(this);
     dlg.m_path = m_currentPath;
-    if (dlg.DoModal() != QDialog::Accepted || m_pView == nullptr || m_pView->m_pImage == nullptr)
-        return;
-    m_pView->m_pImage->Threshold(uint8_t(dlg.m_level));
-    m_pView->PictureChanged();
+    if (dlg.DoModal() == QDialog::Accepted)
+        m_picture->Threshold(m_pView, uint8_t(dlg.m_level));
 }
 
 void CMainDlg::OnHistogram()

@@ -61,9 +61,8 @@ void CMainDlg::OpenPicture(const QString& path)
     const QRect frame = m_viewFrame->geometry();
     m_pView = NewView();
     m_pView->setObjectName(QStringLiteral("view"));
-    m_pView->m_path = m_currentPath;
-    m_pView->m_width = frame.width();
-    m_pView->m_height = frame.height();
+    m_pView->SetPath(m_currentPath);
+    m_pView->SetFrameSize(frame.size());
     WireView();
     m_pView->Create(m_client);
     m_pView->setGeometry(frame);
@@ -82,7 +81,7 @@ bool CMainDlg::SaveChangesFirst(bool goOnAfterSave)
     question.setObjectName(QStringLiteral("saveChangesQuestion"));
     question.m_text = LookUpText(QStringLiteral("SureSaveChanges"), kTextCapacity,
                                  QStringLiteral("Save changes to %1?"))
-                          .replace(QStringLiteral("%1"), QFileInfo(m_pView->m_path).fileName());
+                          .replace(QStringLiteral("%1"), QFileInfo(m_pView->Path()).fileName());
     if (question.DoModal() == CMessageDlg::IDOK) {
         OnSaveAs();
         return goOnAfterSave && m_saved != 0;

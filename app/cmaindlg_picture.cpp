@@ -128,7 +128,7 @@ bool CMainDlg::ZoomKey(QKeyEvent* key)
     const bool in = code == Qt::Key_Plus || code == Qt::Key_Equal;
     const bool out = code == Qt::Key_Minus;
     if ((!in && !out) || others != Qt::NoModifier || m_pView == nullptr
-        || m_pView->m_pImage == nullptr || !m_pView->isVisible() || m_pView->IsCapturing())
+        || !m_pView->HasPicture() || !m_pView->isVisible() || m_pView->IsCapturing())
         return false;
     if (!m_pView->underMouse() && !m_pView->hasFocus())
         return false;

@@ -56,13 +56,12 @@ struct Scene {
         host = std::make_unique<QWidget>();
         host->resize(1600, 1000);
         view = new CImageView;
-        view->m_path = path;
-        view->m_width = 1600;
-        view->m_height = 1000;
+        view->SetPath(path);
+        view->SetFrameSize(QSize(1600, 1000));
         if (!view->Create(host.get()))
             return false;
         view->SetZoom(2.0);
-        view->m_magnification = 60;
+        view->SetMagnification(60);
         host->show();
         g_measurements.Clear();
         for (int i = 0; i < 50; ++i) {

@@ -134,9 +134,8 @@ void Print(const char* name, const Figure& f, double goal, const char* oursName,
 std::unique_ptr<CImageView> OpenView(QWidget& parent, const QString& path)
 {
     auto view = std::make_unique<CImageView>();
-    view->m_path = path;
-    view->m_width = kClient.width();
-    view->m_height = kClient.height();
+    view->SetPath(path);
+    view->SetFrameSize(kClient);
     if (!view->Create(&parent))
         return nullptr;
     view->show();

@@ -41,7 +41,7 @@ int CCalibrationControls::ToolPrecondition(CImageView* view)
         return 0;
     }
     if (view)
-        view->m_magnification = magnification;
+        view->SetMagnification(magnification);
     return 1;
 }
 

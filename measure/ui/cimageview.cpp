@@ -132,8 +132,6 @@ bool CImageView::Create(QWidget* parent)
     ReadFontSize();
     if (!m_document.Load(m_path))
         return false;
-    m_pImage = m_document.Picture();
-    m_pOriginal = m_document.Original();
     TakePictureSize();
     UpdateClient();
     return true;
@@ -247,8 +245,7 @@ QPoint CImageView::ScrollBy(QPoint delta)
     m_movingBars = false;
     // The window points of the measurement in progress follow their picture points.
     const QPoint shift(-ZoomedLength(moved.x(), g_zoom), -ZoomedLength(moved.y(), g_zoom));
-    for (QPoint* point : {&m_ptStart, &m_ptLast, &m_ptSecond, &m_ptThird, &m_ptFourth})
-        *point += shift;
+    m_progress.Translate(shift);
     if (m_currentTool)
         m_currentTool->Translate(shift);
     UpdateClient();
@@ -283,10 +280,11 @@ bool CImageView::Apply(ImageCommand command)
     return ok;
 }
 
-void CImageView::PictureChanged()
+bool CImageView::ApplyThreshold(uint8_t level)
 {
-    m_document.PictureChanged();
+    const bool ok = m_document.ApplyThreshold(level);
     FollowPicture();
+    return ok;
 }
 
 void CImageView::FollowPicture()
@@ -309,7 +307,7 @@ void CImageView::UndoRedo(bool undo)
 
 QSize CImageView::SavedSize(bool fullResolution) const
 {
-    if (m_pImage == nullptr)
+    if (!m_document.IsLoaded())
         return {};
     const QSize size(m_imageWidth, m_imageHeight);
     return fullResolution ? size : ZoomedSize(size, g_zoom);
@@ -317,7 +315,8 @@ QSize CImageView::SavedSize(bool fullResolution) const
 
 QSize CImageView::OpenedSize() const
 {
-    const CPicture* opened = m_pOriginal != nullptr ? m_pOriginal : m_pImage;
+    const CPicture* opened =
+        m_document.Original() != nullptr ? m_document.Original() : m_document.Picture();
     if (opened == nullptr)
         return {};
     return QSize(int(opened->GetWidth()), int(opened->GetHeight()));
@@ -326,7 +325,7 @@ QSize CImageView::OpenedSize() const
 bool CImageView::SaveWithMeasurements(const QString& path, bool fullResolution)
 {
     const QImage& image = m_document.Image();
-    if (!m_pImage || image.isNull())
+    if (!m_document.IsLoaded() || image.isNull())
         return false;
     const uint32_t type = PictureTypeFromName(path.toStdString());
     if (type == PICTURE_TYPE_UNKNOWN)
@@ -358,9 +357,7 @@ void CImageView::CancelMeasurement()
     if (m_currentTool && m_currentTool->IsMeasured())
         g_measurements.RemoveLast();
     // 2.
-    m_chain.clear();
-    m_chainLabels.clear();
-    m_chainKind = 0;
+    m_progress.ClearChain();
     // 3., 4.
     ResetToolState();
     EndCapture();
@@ -423,15 +420,16 @@ void CImageView::UpdateDivisor()
 void CImageView::UpdateUnitScale()
 {
     // The picture size as loaded decides the camera's scale, also after a quarter turn.
-    const CPicture* loaded = m_pOriginal != nullptr ? m_pOriginal : m_pImage;
+    const CPicture* loaded =
+        m_document.Original() != nullptr ? m_document.Original() : m_document.Picture();
     const int w = loaded != nullptr ? int(loaded->GetWidth()) : m_imageWidth;
     const int h = loaded != nullptr ? int(loaded->GetHeight()) : m_imageHeight;
-    m_unitScale = UnitScale(g_settings.UnitText(), g_zoom, w, h);
+    m_unitScale = ::UnitScale(g_settings.UnitText(), g_zoom, w, h);
 }
 
 QRect CImageView::VisiblePictureRect() const
 {
-    if (m_pImage == nullptr)
+    if (!m_document.IsLoaded())
         return {};
     const QSize client = ClientSize();
     const int right = std::min(client.width(), ZoomedLength(m_imageWidth - m_scrollX, g_zoom));
@@ -584,7 +582,8 @@ void CImageView::RepaintArea(const QRect& rect)
 void CImageView::DrawStoredMeasurements(QPainter& painter, double scale, QPoint offset)
 {
     DrawMeasurements(painter, scale, offset.x(), offset.y(), g_measurements,
-                     MeasureChain{m_chainKind, m_chain, m_chainLabels}, g_settings);
+                     MeasureChain{m_progress.chainKind, m_progress.chain, m_progress.chainLabels},
+                     g_settings);
 }
 
 void CImageView::SetCopying(bool copying)
@@ -777,7 +776,7 @@ void CImageView::OnEdgeTick()
 void CImageView::wheelEvent(QWheelEvent* event)
 {
     event->accept();
-    if (m_pImage == nullptr)
+    if (!m_document.IsLoaded())
         return;
     const QPoint angle = event->angleDelta();
     if (event->modifiers() & Qt::ControlModifier) {

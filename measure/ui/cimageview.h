@@ -3,6 +3,7 @@
 // measurements over the picture. A view lives exactly as long as one opened picture.
 #pragma once
 
+#include "measure/ui/measure_surface.h"
 #include "measure/ui/picture_document.h"
 
 #include <QFont>
@@ -28,7 +29,7 @@ extern double g_zoom;
 // 1 while a camera import runs (the view shows the copy tip), else 0.
 extern int g_copying;
 
-class CImageView : public QWidget {
+class CImageView : public QWidget, public CMeasureSurface {
     Q_OBJECT
 public:
     // While a measurement holds the mouse and the pointer pushes against an edge of the
@@ -44,9 +45,15 @@ public:
     explicit CImageView(QWidget* parent = nullptr);
     ~CImageView() override;
 
+    // The picture Create loads, and the size the view takes there.
+    void SetPath(const QString& path) { m_path = path; }
+    const QString& Path() const { return m_path; }
+    void SetFrameSize(QSize size) { m_width = size.width(); m_height = size.height(); }
+    QSize FrameSize() const { return {m_width, m_height}; }
+
     // Reads the stored label font size into g_settings, makes the view a child of parent at
-    // (0, 0) with size m_width x m_height and loads the picture at m_path. False when the
-    // picture cannot be loaded: the view then stays empty (grey, no picture, no copy, no bars).
+    // (0, 0) with the frame size and loads the picture at Path(). False when the picture
+    // cannot be loaded: the view then stays empty (grey, no picture, no copy, no bars).
     bool Create(QWidget* parent);
 
     // The display ratio becomes ratio (g_zoom); the bars follow and the scroll offsets become
@@ -85,42 +92,52 @@ public:
     // tool measuring a calibration when calibrating is 1.
     virtual void SelectTool(int tool, int calibrating = 0);
 
-    // What the tools ask of the view. Window points are client pixels of the view.
-    // m_divisor: the calibration factor in force, or the magnification while calibrating or
+    // The divisor in force: the calibration factor, or the magnification while calibrating or
     // without a factor.
     void UpdateDivisor();
-    // m_unitScale: the length in the settings' unit of one window pixel, before the factor 10
-    // and the divisor, for the picture's size as loaded and g_zoom.
+    // The unit scale: the length in the settings' unit of one window pixel, before the factor
+    // 10 and the divisor, for the picture's size as loaded and g_zoom.
     void UpdateUnitScale();
+    // The magnification the user entered, the divisor without a calibration factor.
+    double Magnification() const { return m_magnification; }
+    void SetMagnification(double magnification) { m_magnification = magnification; }
+    // The selected tool's number (1 line ... 10 four-point angle), 0 without a tool.
+    int ToolNumber() const { return m_tool; }
+    // True while the pointer pushes against an edge and the picture scrolls.
+    bool IsEdgeScrolling() const;
+
+    // What the tools ask of the view (CMeasureSurface). Window points are client pixels.
+    QPoint PicturePoint(QPoint p) const override;
+    // The shown part's top left corner in picture pixels.
+    QPoint ScrollOffset() const override { return {m_scrollX, m_scrollY}; }
+    double Zoom() const override { return g_zoom; }
     // The visible picture in window pixels: the client area limited to the zoomed picture from
     // the scroll offsets on. Empty without a picture.
-    QRect VisiblePictureRect() const;
-    // The picture point under window point p, limited to the picture.
-    QPoint PicturePoint(QPoint p) const;
+    QRect VisiblePictureRect() const override;
     // Takes the mouse until EndCapture; every point the tool sees meanwhile lies inside
     // confinement (window pixels), and on a desktop that allows it the cursor stays in it.
     // A dialog that opens meanwhile (a question of the main window) gets the mouse while it is
     // shown; the view takes it back when the dialog closes.
-    void BeginCapture(const QRect& confinement);
-    void EndCapture();
-    bool IsCapturing() const { return m_capturing; }
-    // True while the pointer pushes against an edge and the picture scrolls.
-    bool IsEdgeScrolling() const;
-    // Appends item to the shown measurements and shows it.
-    void StoreMeasurement(std::unique_ptr<CMeasureItem> item);
-    // The label of the newest measurement follows window point p, when that item is of kind.
-    void MoveLabel(int kind, QPoint p);
-    // Ends the capture; the label of the newest measurement stays at window point p when that
-    // item is of kind.
-    void PlaceLabel(int kind, QPoint p);
+    void BeginCapture(const QRect& confinement) override;
+    void EndCapture() override;
+    bool IsCapturing() const override { return m_capturing; }
+    void StoreMeasurement(std::unique_ptr<CMeasureItem> item) override;
+    void MoveLabel(int kind, QPoint p) override;
+    void PlaceLabel(int kind, QPoint p) override;
+    // Repaints the window pixels of rect (at least), nothing else.
+    void RepaintArea(const QRect& rect) override;
+    void RepaintAll() override { update(); }
+    double UnitScale() const override { return m_unitScale; }
+    double Divisor() const override { return m_divisor; }
+    bool IsCalibrating() const override { return m_calibrating == 1; }
     // The calibration of the line just stored, length s window pixels: asks the real distance
     // with the mouse free for the dialog (the capture ends first and is taken again for the
-    // label that follows); on OK the divisor becomes s x m_unitScale x 10 / distance, g_calibrationFactor follows and
-    // calibrated() is emitted. Then calibration mode ends and the line's
-    // label is made with the divisor in force.
-    void Calibrate(double s);
-    // Repaints the window pixels of rect (at least), nothing else.
-    void RepaintArea(const QRect& rect);
+    // label that follows); on OK the divisor becomes s x UnitScale() x 10 / distance,
+    // g_calibrationFactor follows and calibrated() is emitted. Then calibration mode ends and
+    // the line's label is made with the divisor in force.
+    void Calibrate(double s) override;
+    MeasureProgress& Progress() override { return m_progress; }
+    const MeasureProgress& Progress() const { return m_progress; }
     // A camera import begins (true) or has ended (false): g_copying follows and the view
     // shows or drops the copy tip.
     void SetCopying(bool copying);
@@ -128,45 +145,27 @@ public:
     // Runs an image command on the picture and repaints; the operation's result (false
     // without a picture). A command that changes the size renews what opening set up.
     bool Apply(ImageCommand command);
+    // Runs the threshold command (1 bit, black up to level, white above it) on the picture
+    // and repaints; the operation's result (false without a picture).
+    bool ApplyThreshold(uint8_t level);
     // The open picture.
-    CPictureDocument& Document() { return m_document; }
-    // Call after m_pImage was changed from outside the view: renews the painted image, and
-    // when the size changed, also the size, the bars, the offsets and the size text; repaints.
-    void PictureChanged();
+    const CPictureDocument& Document() const { return m_document; }
+    // The shown picture and its copy as loaded, owned by the document; null while empty.
+    bool HasPicture() const { return m_document.IsLoaded(); }
+    const CPicture* Picture() const { return m_document.Picture(); }
+    const CPicture* Original() const { return m_document.Original(); }
+    // Width and height of the shown picture; (0, 0) while empty.
+    QSize ImageSize() const { return {m_imageWidth, m_imageHeight}; }
     // Width "X" height of the picture, as shown in status pane 1; empty without a picture.
     QString SizeText() const { return m_sizeText; }
     // What the selected tool waits for, in the language's words; empty without a tool.
     QString ToolHintText() const;
     // The current measurement tool, or null.
     CMeasureTool* Tool() const { return m_currentTool.get(); }
-    // The shown part's top left corner in picture pixels (m_scrollX, m_scrollY).
-    QPoint ScrollOffset() const { return {m_scrollX, m_scrollY}; }
     // The view less its shown scroll bars.
     QSize ClientSize() const;
     QScrollBar* HorizontalBar() const { return m_hBar; }
     QScrollBar* VerticalBar() const { return m_vBar; }
-
-    // Members of the view's data model.
-    int m_scrollX = 0;
-    int m_scrollY = 0;
-    int m_imageWidth = 0;
-    int m_imageHeight = 0;
-    QPoint m_ptStart, m_ptLast, m_ptSecond, m_ptThird, m_ptFourth;
-    QString m_label1, m_label2, m_label3;
-    // The shown picture and its copy as loaded, owned by the document; null while empty.
-    CPicture* m_pImage = nullptr;
-    CPicture* m_pOriginal = nullptr;
-    QString m_path;
-    int m_width = 640;
-    int m_height = 480;
-    double m_magnification = 1.0;
-    double m_unitScale = 1.0;
-    int m_chainKind = 0;
-    QList<QPoint> m_chain;
-    QStringList m_chainLabels;
-    int m_tool = 0;
-    double m_divisor = 1.0;
-    int m_calibrating = 0;
 
 signals:
     // The picture's size text changed (opening, a quarter turn, undo).
@@ -199,7 +198,7 @@ protected:
     // cancels. The calibration dialog (CCalibrationDlg), which takes only a distance that gives
     // a sound factor for the line being calibrated (m_calibrationLength).
     virtual bool AskCalibrationDistance(double& distance);
-    // While Calibrate asks: the line's length s x m_unitScale x 10, before the divisor.
+    // While Calibrate asks: the line's length s x UnitScale() x 10, before the divisor.
     double m_calibrationLength = 0.0;
 
     // Draws the chain in progress and the stored measurements into painter: picture point p at
@@ -208,6 +207,9 @@ protected:
     virtual void DrawStoredMeasurements(QPainter& painter, double scale, QPoint offset);
 
 private:
+    // Tests set the measuring state directly.
+    friend class CImageViewTestAccess;
+
     void OnScrollAction(QScrollBar* bar, int action);
     void OnScrollValue(QScrollBar* bar, int value);
     // Size, bars, offsets and size text from the document, as opening sets them.
@@ -237,6 +239,20 @@ private:
     // One tick of the edge scrolling: the picture moves, the tool follows the pointer.
     void OnEdgeTick();
 
+    int m_scrollX = 0;
+    int m_scrollY = 0;
+    int m_imageWidth = 0;
+    int m_imageHeight = 0;
+    QString m_path;
+    int m_width = 640;
+    int m_height = 480;
+    double m_magnification = 1.0;
+    double m_unitScale = 1.0;
+    int m_tool = 0;
+    double m_divisor = 1.0;
+    int m_calibrating = 0;
+    // The measurement in progress, which the tools build.
+    MeasureProgress m_progress;
     CPictureDocument m_document;
     std::unique_ptr<CMeasureTool> m_currentTool;
     QScrollBar* m_hBar = nullptr;

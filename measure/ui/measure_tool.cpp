@@ -1,7 +1,7 @@
 #include "measure/ui/measure_tool.h"
 
 #include "measure/measure_item.h"
-#include "measure/ui/cimageview.h"
+#include "measure/ui/measure_surface.h"
 #include "measure/ui/tools/arc_tool.h"
 #include "measure/ui/tools/continuous_line_tool.h"
 #include "measure/ui/tools/diameter_circle_tool.h"
@@ -90,7 +90,7 @@ QString ToolHintText(ToolHint hint)
 
 CMeasureTool::~CMeasureTool() = default;
 
-void CMeasureTool::DoubleClick(CImageView& /*view*/, QPoint /*p*/) {}
+void CMeasureTool::DoubleClick(CMeasureSurface& /*view*/, QPoint /*p*/) {}
 
 void CMeasureTool::Translate(QPoint offset)
 {
@@ -102,7 +102,7 @@ void CMeasureTool::Translate(QPoint offset)
         circle.translate(offset);
 }
 
-void CMeasureTool::SetOverlay(CImageView& view, ToolOverlay overlay)
+void CMeasureTool::SetOverlay(CMeasureSurface& view, ToolOverlay overlay)
 {
     const int width = g_settings.lineWidth;
     const QRect before = m_overlay.Bounds(width);

@@ -1,7 +1,8 @@
 // The measurement tools. The view forwards its mouse input to the selected tool; each tool runs
 // its own small state machine over left-button presses, mouse moves and double clicks, stores a
 // finished measurement through the view and lets its label follow the mouse until a last press
-// places it. Points handed to a tool are window (client) pixels of the view.
+// places it. A tool sees the view only as a CMeasureSurface. Points handed to a tool are window
+// (client) pixels of the view.
 #pragma once
 
 #include <QLine>
@@ -12,7 +13,7 @@
 
 #include <memory>
 
-class CImageView;
+class CMeasureSurface;
 class QPainter;
 
 // What a tool shows over the picture while a measurement is in progress, in window pixels: the
@@ -66,13 +67,13 @@ public:
     // The tool's item is stored and its label still follows the mouse.
     virtual bool IsMeasured() const = 0;
     // A first press at p (inside the visible picture).
-    virtual void FirstPress(CImageView& view, QPoint p) = 0;
+    virtual void FirstPress(CMeasureSurface& view, QPoint p) = 0;
     // A press at p while a measurement is in progress (p inside the confinement).
-    virtual void LaterPress(CImageView& view, QPoint p) = 0;
+    virtual void LaterPress(CMeasureSurface& view, QPoint p) = 0;
     // The mouse moved to p (inside the confinement while a measurement is in progress).
-    virtual void Move(CImageView& view, QPoint p) = 0;
+    virtual void Move(CMeasureSurface& view, QPoint p) = 0;
     // The double click at p, after its press was handed to LaterPress.
-    virtual void DoubleClick(CImageView& view, QPoint p);
+    virtual void DoubleClick(CMeasureSurface& view, QPoint p);
     // Forgets the measurement in progress: every state cleared, nothing shown.
     virtual void Reset() = 0;
     // What the tool waits for in its present state.
@@ -85,9 +86,9 @@ public:
 
 protected:
     // Replaces the overlay and repaints the part of the view that changed.
-    void SetOverlay(CImageView& view, ToolOverlay overlay);
+    void SetOverlay(CMeasureSurface& view, ToolOverlay overlay);
     // Clears the overlay (and repaints where it was).
-    void ClearOverlay(CImageView& view) { SetOverlay(view, ToolOverlay()); }
+    void ClearOverlay(CMeasureSurface& view) { SetOverlay(view, ToolOverlay()); }
     // A cross at p: from (x - 4, y) to (x + 4, y) and from (x, y - 4) to (x, y + 4).
     static void AddCross(ToolOverlay& overlay, QPoint p);
 

@@ -88,6 +88,16 @@ bool CPictureDocument::Apply(ImageCommand command)
     return ok;
 }
 
+bool CPictureDocument::ApplyThreshold(uint8_t level)
+{
+    if (!m_image)
+        return false;
+    const bool ok = m_image->Threshold(level);
+    if (ok)
+        PictureChanged();
+    return ok;
+}
+
 bool CPictureDocument::RestoreOriginal()
 {
     if (!m_image || !m_original)

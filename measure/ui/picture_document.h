@@ -56,12 +56,16 @@ public:
     // returns the operation's result (false without a picture; a failed operation leaves the
     // picture as it was).
     bool Apply(ImageCommand command);
+    // The Threshold command: the shown picture becomes 1 bit, black up to level and white above
+    // it; renews the painted image and returns the operation's result like Apply.
+    bool ApplyThreshold(uint8_t level);
     // The whole history step back: the shown picture becomes the copy as loaded, size included.
     bool RestoreOriginal();
-    // Renews the painted image after the shown picture was changed from outside.
-    void PictureChanged();
 
 private:
+    // Renews the painted image after the shown picture changed.
+    void PictureChanged();
+
     std::unique_ptr<CPicture> m_image;
     std::unique_ptr<CPicture> m_original;
     QImage m_cache;

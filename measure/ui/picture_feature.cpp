@@ -134,7 +134,7 @@ void CPictureFeature::SaveAs(CImageView* view, QWidget* dialogParent)
 {
     if (view == nullptr)
         return;
-    m_setup = SaveSetup{m_libraryFolder, ProposedSaveName(view->m_path), view->m_path,
+    m_setup = SaveSetup{m_libraryFolder, ProposedSaveName(view->Path()), view->Path(),
                         view->OpenedSize(), view->SavedSize(false), view->SavedSize(true)};
     const SaveChoice choice = m_askPath(dialogParent);
     if (choice.path.isEmpty())
@@ -160,7 +160,7 @@ void CPictureFeature::ZoomIn(CImageView* view, std::optional<QPoint> anchor)
         emit buttonStateRequested(ID_IMAGE_ZOOM_OUT, kButtonEnabled);
     else if (old == 1.75)
         emit buttonStateRequested(ID_IMAGE_ZOOM_IN, kButtonGreyed);
-    if (view != nullptr && view->m_pImage != nullptr)
+    if (view != nullptr && view->HasPicture())
         view->ZoomAt(g_zoom, anchor.value_or(view->ClientCentre()));
     emit statusPanesChanged();
 }
@@ -173,16 +173,16 @@ void CPictureFeature::ZoomOut(CImageView* view, std::optional<QPoint> anchor)
         emit buttonStateRequested(ID_IMAGE_ZOOM_OUT, kButtonGreyed);
     else if (old == 2.0)
         emit buttonStateRequested(ID_IMAGE_ZOOM_IN, kButtonEnabled);
-    if (view != nullptr && view->m_pImage != nullptr)
+    if (view != nullptr && view->HasPicture())
         view->ZoomAt(g_zoom, anchor.value_or(view->ClientCentre()));
     emit statusPanesChanged();
 }
 
 void CPictureFeature::FitToWindow(CImageView* view)
 {
-    if (view == nullptr || view->m_pImage == nullptr)
+    if (view == nullptr || !view->HasPicture())
         return;
-    g_zoom = FitZoomLevel(QSize(view->m_imageWidth, view->m_imageHeight), view->size());
+    g_zoom = FitZoomLevel(view->ImageSize(), view->size());
     emit buttonStateRequested(ID_IMAGE_ZOOM_IN,
                               g_zoom < kZoomLevels.back() ? kButtonEnabled : kButtonGreyed);
     emit buttonStateRequested(ID_IMAGE_ZOOM_OUT,
@@ -193,7 +193,7 @@ void CPictureFeature::FitToWindow(CImageView* view)
 
 void CPictureFeature::Run(CImageView* view, ImageCommand command)
 {
-    if (view == nullptr || view->m_pImage == nullptr)
+    if (view == nullptr || !view->HasPicture())
         return;
     const bool busy = command == ImageCommand::Sharpen || command == ImageCommand::Smooth
                       || command == ImageCommand::Emboss;
@@ -209,9 +209,16 @@ void CPictureFeature::Run(CImageView* view, ImageCommand command)
         emit statusPanesChanged();
 }
 
+void CPictureFeature::Threshold(CImageView* view, uint8_t level)
+{
+    if (view == nullptr || !view->HasPicture())
+        return;
+    view->ApplyThreshold(level);
+}
+
 void CPictureFeature::UndoRedo(CImageView* view, bool undo)
 {
-    if (view == nullptr || view->m_pImage == nullptr)
+    if (view == nullptr || !view->HasPicture())
         return;
     emit toolButtonsReleased();
     view->ResetToolState();

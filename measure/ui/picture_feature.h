@@ -43,6 +43,8 @@ public:
     // An image command on the view's picture; Sharpen, Smooth and Emboss show the busy text in
     // pane 3 while they run and clear it when they succeed. Nothing without a picture.
     void Run(CImageView* view, ImageCommand command);
+    // The Threshold command at level on the view's picture. Nothing without a picture.
+    void Threshold(CImageView* view, uint8_t level);
     // Undo (true) or Redo (false): the tool buttons are released, the measurement in progress
     // is dropped, then the view's history step. Nothing without a picture.
     void UndoRedo(CImageView* view, bool undo);

@@ -406,7 +406,7 @@ private slots:
         QVERIFY(QFileInfo(path).isFile());
         QVERIFY(!dlg->LiveCamera()->IsRunning());
         QVERIFY(dlg->View()->isVisible());
-        QCOMPARE(dlg->View()->m_path, path);
+        QCOMPARE(dlg->View()->Path(), path);
         QCOMPARE(dlg->View()->SizeText(), QStringLiteral("640X480"));
         QCOMPARE(dlg->PictureNumber(), 1);
         QCOMPARE(qobject_cast<QLineEdit*>(dlg->Control(IDC_CALIBRATION_EDIT))->text(),
@@ -459,7 +459,7 @@ private slots:
         QTest::mouseDClick(dlg->windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
         QTRY_VERIFY(!dlg->IsLive());
         QVERIFY(!dlg->LiveCamera()->IsRunning());
-        QCOMPARE(dlg->View()->m_path, dlg->LibraryFolder() + "/DSCI0005.JPG");
+        QCOMPARE(dlg->View()->Path(), dlg->LibraryFolder() + "/DSCI0005.JPG");
         QVERIFY(dlg->View()->isVisible());
         QCOMPARE(dlg->StatusBar()->Text(0), QStringLiteral("DSCI0005.JPG"));
 

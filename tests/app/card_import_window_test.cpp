@@ -428,7 +428,7 @@ private slots:
 
         // The view opened the Latin-1 file itself; its number is read as from any name.
         QCOMPARE(dlg.View()->SizeText(), QStringLiteral("64X48"));
-        QCOMPARE(FileNameBytes(dlg.View()->m_path),
+        QCOMPARE(FileNameBytes(dlg.View()->Path()),
                  QFile::encodeName(library) + "/caf\xe9 0007.JPG");
         QCOMPARE(dlg.PictureNumber(), 7);
         QCOMPARE(dlg.StatusBar()->Text(0), QStringLiteral("caf\uFFFD 0007.JPG"));

@@ -85,7 +85,7 @@ private slots:
         QTRY_VERIFY(dlg.isActiveWindow());
         QVERIFY(dlg.isVisible());
         // Opened as the library's double click opens a picture.
-        QTRY_VERIFY(dlg.View() != nullptr && dlg.View()->m_path == picture);
+        QTRY_VERIFY(dlg.View() != nullptr && dlg.View()->Path() == picture);
         QCOMPARE(dlg.CurrentPath(), picture);
         QCOMPARE(dlg.StatusBar()->Pane(0)->text(), QStringLiteral("DSCI 0023 写真.jpg"));
         QCOMPARE(dlg.StatusBar()->Pane(1)->text(), QStringLiteral("64X48"));

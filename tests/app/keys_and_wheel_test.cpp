@@ -115,8 +115,8 @@ private:
         Tree()->setCurrentItem(item);
         Key(Qt::Key_Return);
         QVERIFY(View() != nullptr);
-        QCOMPARE(View()->m_path, Library(name));
-        QVERIFY(View()->m_pImage != nullptr);
+        QCOMPARE(View()->Path(), Library(name));
+        QVERIFY(View()->HasPicture());
     }
 
     void Press(QPoint p)
@@ -304,7 +304,7 @@ private slots:
         // Return (and the keypad's Enter) on a picture opens it.
         Tree()->setCurrentItem(PictureItem(QStringLiteral("DSCI0002.JPG")));
         Key(Qt::Key_Enter, Qt::KeypadModifier);
-        QCOMPARE(View()->m_path, Library(QStringLiteral("DSCI0002.JPG")));
+        QCOMPARE(View()->Path(), Library(QStringLiteral("DSCI0002.JPG")));
         QVERIFY(m_dlg->isVisible());
 
         // F1: the manual, handed to the desktop's opener (a script of the test on the PATH that
@@ -379,7 +379,7 @@ private slots:
         // A small picture fits at the largest level, which greys Zoom In.
         Tree()->setCurrentItem(PictureItem(QStringLiteral("DSCI0002.JPG")));
         Key(Qt::Key_Return);
-        QCOMPARE(View()->m_path, Library(QStringLiteral("DSCI0002.JPG")));
+        QCOMPARE(View()->Path(), Library(QStringLiteral("DSCI0002.JPG")));
         const double small = FitZoomLevel(QSize(640, 480), View()->size());
         QVERIFY(m_dlg->OnCommand(ID_IMAGE_FIT_WINDOW));
         QCOMPARE(g_zoom, small);

@@ -264,11 +264,11 @@ private slots:
         QVERIFY(oldView.isNull());
         CImageView* view = m_dlg->View();
         QVERIFY(view != nullptr);
-        QCOMPARE(view->m_path, Library("DSCI0007.JPG"));
+        QCOMPARE(view->Path(), Library("DSCI0007.JPG"));
         QCOMPARE(view->parentWidget(), m_dlg->ClientArea());
         QCOMPARE(view->geometry(), m_dlg->Control(IDC_VIEW_FRAME)->geometry());
-        QCOMPARE(view->m_width, m_dlg->Control(IDC_VIEW_FRAME)->width());
-        QCOMPARE(view->m_height, m_dlg->Control(IDC_VIEW_FRAME)->height());
+        QCOMPARE(view->FrameSize().width(), m_dlg->Control(IDC_VIEW_FRAME)->width());
+        QCOMPARE(view->FrameSize().height(), m_dlg->Control(IDC_VIEW_FRAME)->height());
         QVERIFY(view->isVisible());
         QCOMPARE(m_dlg->CurrentPath(), Library("DSCI0007.JPG"));
         QCOMPARE(m_dlg->Saved(), 0);
@@ -321,9 +321,9 @@ private slots:
                                      QStringLiteral("Image Loaded fail!")}));
         CImageView* view = m_dlg->View();
         QVERIFY(view != nullptr);
-        QCOMPARE(view->m_path, Library("broken.jpg"));
-        QCOMPARE(view->m_pImage, nullptr);
-        QCOMPARE(view->m_pOriginal, nullptr);
+        QCOMPARE(view->Path(), Library("broken.jpg"));
+        QCOMPARE(view->Picture(), nullptr);
+        QCOMPARE(view->Original(), nullptr);
         QCOMPARE(m_dlg->Thumbnail()->Preview(), nullptr);
         QCOMPARE(Pane(*m_dlg, 0), QStringLiteral("broken.jpg"));
     }
@@ -343,7 +343,7 @@ private slots:
         Command(*m_dlg, ID_FILE_LOAD);
         DoubleClick(*m_dlg, Child(*m_dlg, 0, QStringLiteral("first.jpg")));
         QPointer<CImageView> first = m_dlg->View();
-        QCOMPARE(first->m_path, Library("first.jpg"));
+        QCOMPARE(first->Path(), Library("first.jpg"));
         AddMeasurement();
         AddMeasurement();
 
@@ -376,7 +376,7 @@ private slots:
             QCOMPARE(g_measurements.Count(), 2);
         } else {
             QVERIFY(first.isNull());
-            QCOMPARE(m_dlg->View()->m_path, Library("second.jpg"));
+            QCOMPARE(m_dlg->View()->Path(), Library("second.jpg"));
             QCOMPARE(g_measurements.Count(), 0);
             QCOMPARE(m_dlg->Saved(), 0);
         }
@@ -391,7 +391,7 @@ private slots:
         ModalAnswer anyDialog([](QWidget* modal) { modal->close(); });
         DoubleClick(*m_dlg, Child(*m_dlg, 0, QStringLiteral("second.jpg")));
         QVERIFY(!anyDialog.answered());
-        QCOMPARE(m_dlg->View()->m_path, Library("second.jpg"));
+        QCOMPARE(m_dlg->View()->Path(), Library("second.jpg"));
     }
 
     void openingLooksUpTheNearestStoredCalibration()
@@ -483,7 +483,7 @@ private slots:
             QVERIFY2(item != nullptr, qPrintable(name));
             m_dlg->Thumbnail()->ReleasePreview();
             DoubleClick(*m_dlg, item);
-            QCOMPARE(m_dlg->View()->m_path, g_pictureDir + QLatin1Char('/') + name);
+            QCOMPARE(m_dlg->View()->Path(), g_pictureDir + QLatin1Char('/') + name);
             QVERIFY2(m_dlg->Thumbnail()->Preview() != nullptr, qPrintable(name));
             QVERIFY(Near(ThumbnailCentre(*m_dlg), Qt::cyan));
             QCOMPARE(Pane(*m_dlg, 0), name);

@@ -69,8 +69,8 @@ private slots:
         CMainDlg dlg;
         QVERIFY(dlg.OnInitDialog());
         CImageView* view = dlg.View();
-        QVERIFY(view != nullptr && view->m_pImage != nullptr);
-        QCOMPARE(view->m_pImage->GetBpp(), uint16_t(24));
+        QVERIFY(view != nullptr && view->HasPicture());
+        QCOMPARE(view->Picture()->GetBpp(), uint16_t(24));
         dlg.SetCurrentPath(m_pictureB);
 
         QString previewed;
@@ -89,9 +89,9 @@ private slots:
 
         // The view's picture, not B, became black and white at 200.
         CPicture expected;
-        expected.Copy(*view->m_pOriginal, true);
+        expected.Copy(*view->Original(), true);
         QVERIFY(expected.Threshold(200));
-        const CPicture& shown = *view->m_pImage;
+        const CPicture& shown = *view->Picture();
         QCOMPARE(shown.GetBpp(), uint16_t(1));
         QCOMPARE(shown.GetWidth(), 256);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(shown.GetBits()),
@@ -117,14 +117,14 @@ private slots:
                                   Qt::LeftButton);
             });
             QVERIFY(dlg.OnCommand(ID_COLOUR_THRESHOLD));
-            QCOMPARE(dlg.View()->m_pImage->GetBpp(), uint16_t(24));
+            QCOMPARE(dlg.View()->Picture()->GetBpp(), uint16_t(24));
         }
         // No picture in the view (no "TEST.JPG" here), a clip selected: OK does nothing.
         QTemporaryDir empty;
         QVERIFY(QDir::setCurrent(empty.path()));
         CMainDlg dlg;
         QVERIFY(dlg.OnInitDialog());
-        QCOMPARE(dlg.View()->m_pImage, nullptr);
+        QCOMPARE(dlg.View()->Picture(), nullptr);
         dlg.SetCurrentPath(m_dir.filePath(QStringLiteral("clip.avi")));
         bool hadPicture = true;
         WhenModal<CThresholdDlg>([&](CThresholdDlg* threshold) {
@@ -133,7 +133,7 @@ private slots:
         });
         QVERIFY(dlg.OnCommand(ID_COLOUR_THRESHOLD));
         QVERIFY(!hadPicture);
-        QCOMPARE(dlg.View()->m_pImage, nullptr);
+        QCOMPARE(dlg.View()->Picture(), nullptr);
     }
 
     void histogramOfTheSelectedFile()
@@ -204,7 +204,7 @@ private slots:
         QVERIFY(dlg.OnInitDialog());
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         CImageView* view = dlg.View();
-        QVERIFY(view != nullptr && view->m_pImage != nullptr);
+        QVERIFY(view != nullptr && view->HasPicture());
         QVERIFY(dlg.OnCommand(ID_MEASURE_LINE));
         QWindow* window = dlg.windowHandle();
         for (QPoint p : {QPoint(10, 8), QPoint(110, 8), QPoint(60, 4)}) {

@@ -100,7 +100,7 @@ private slots:
 
         // The view over control 1002, created for the placeholder picture.
         QVERIFY(dlg.View() != nullptr);
-        QCOMPARE(dlg.View()->m_path, QStringLiteral("TEST.JPG"));
+        QCOMPARE(dlg.View()->Path(), QStringLiteral("TEST.JPG"));
         QCOMPARE(dlg.View()->parentWidget(), dlg.ClientArea());
         QVERIFY(dlg.View()->isVisible());
 
@@ -174,7 +174,7 @@ private slots:
                 QCOMPARE(control->size(), QSize(34, 34));
         }
         QCOMPARE(dlg.View()->geometry(), dlg.Control(IDC_VIEW_FRAME)->geometry());
-        QCOMPARE(dlg.View()->m_width, client.width() - 190);
+        QCOMPARE(dlg.View()->FrameSize().width(), client.width() - 190);
         if (client == QSize(1016, 680))
             QCOMPARE(dlg.Control(IDC_VIDEO_FRAME)->geometry(), QRect(278, 100, 640, 480));
 

@@ -220,8 +220,8 @@ private:
         QTest::mouseDClick(m_dlg->windowHandle(), Qt::LeftButton, {},
                            tree->viewport()->mapTo(m_dlg.get(), centre));
         QVERIFY(View() != nullptr);
-        QCOMPARE(View()->m_path, Library(name));
-        QVERIFY(View()->m_pImage != nullptr);
+        QCOMPARE(View()->Path(), Library(name));
+        QVERIFY(View()->HasPicture());
     }
 
     void ClickToolButton(int id)
@@ -462,7 +462,7 @@ private slots:
         // 300 x 0.02963 x 2.368333 x 10 / 1.5 = 140.347...
         QCOMPARE(g_measurements.Count(), 1);
         QCOMPARE(g_measurements.Last()->labels, QStringList{QStringLiteral("L:1.500mm")});
-        QCOMPARE(View()->m_calibrating, 0);
+        QCOMPARE(View()->IsCalibrating(), false);
         QTRY_COMPARE(Edit(IDC_CALIBRATION_EDIT)->text(), QStringLiteral("140.3"));
         QCOMPARE(g_calibrationFactor, 140.3);
         QCOMPARE(FileBytes(storePath), QByteArray("[7]\r\n7=140.3\r\n"));
@@ -794,7 +794,7 @@ private slots:
         Edit(IDC_SCALE_EDIT)->setText(QStringLiteral("30"));
         ClickToolButton(ID_MEASURE_LINE);
         QCOMPARE(messages.size(), 2);
-        QCOMPARE(View()->m_magnification, 30.0);
+        QCOMPARE(View()->Magnification(), 30.0);
         Run(Presses({{100, 100}, {200, 100}, {200, 200}}));
         QCOMPARE(g_measurements.Last()->labels, QStringList{"L:2.339mm"});  // twice at 60
     }
@@ -843,8 +843,8 @@ private slots:
         QCOMPARE(QWidget::mouseGrabber(), nullptr);
         QVERIFY(!View()->IsCapturing());
         QCOMPARE(View()->Tool(), nullptr);
-        QVERIFY(View()->m_chain.isEmpty());
-        QCOMPARE(View()->m_chainKind, 0);
+        QVERIFY(View()->Progress().chain.isEmpty());
+        QCOMPARE(View()->Progress().chainKind, 0);
         QTRY_VERIFY(Bar()->Action(command)->isEnabled());
         // The live camera's buttons follow the cameras (none here), not the command set.
         for (int id : m_dlg->ToolBar()->Entries())

@@ -158,7 +158,7 @@ private slots:
     void anOpenedPictureFillsThePanes()
     {
         auto dlg = Start(QSize(64, 48));
-        QVERIFY(dlg->View()->m_pImage != nullptr);
+        QVERIFY(dlg->View()->HasPicture());
         QCOMPARE(g_sizeText, QStringLiteral("64X48"));
         QCOMPARE(Pane(*dlg, 0), QStringLiteral("TEST.JPG"));
         QCOMPARE(Pane(*dlg, 1), QStringLiteral("64X48"));
@@ -225,7 +225,7 @@ private slots:
     void zoomWithoutAPictureStillStepsAndTheNextPictureUsesIt()
     {
         auto dlg = Start(QSize(), false);
-        QCOMPARE(dlg->View()->m_pImage, nullptr);
+        QCOMPARE(dlg->View()->Picture(), nullptr);
         dlg->SetCurrentPath(m_work->filePath(QStringLiteral("x.jpg")));
         dlg->OnCommand(ID_IMAGE_ZOOM_IN);
         QCOMPARE(g_zoom, 1.25);
@@ -235,7 +235,7 @@ private slots:
                              PICTURE_TYPE_JPG));
         auto second = Start(QSize(400, 300), false);
         QCOMPARE(g_zoom, 1.25);
-        QVERIFY(second->View()->m_pImage != nullptr);
+        QVERIFY(second->View()->HasPicture());
         QCOMPARE(Pane(*second, 2), QStringLiteral("Ratio:125%"));
     }
 
@@ -249,7 +249,7 @@ private slots:
             QVERIFY(dlg->OnCommand(id));
         QCOMPARE(busy.count(), 0);
         QCOMPARE(Pane(*dlg, 3), QString());
-        QCOMPARE(dlg->View()->m_pImage, nullptr);
+        QCOMPARE(dlg->View()->Picture(), nullptr);
     }
 
     void imageCommandsChangeTheShownPicture_data()
@@ -292,7 +292,7 @@ private slots:
             const QImage shown = view->grab().toImage();
             for (int t = 0; t < 4; ++t)
                 for (int x = 0; x < 6; ++x) {
-                    const RgbQuad c = view->m_pImage->GetPixelColor(x, 3 - t);
+                    const RgbQuad c = view->Picture()->GetPixelColor(x, 3 - t);
                     QCOMPARE(shown.pixel(x, t), Rgb(c));
                     changed |= shown.pixel(x, t) != Rgb(ColourAt(x, t));
                 }
@@ -317,8 +317,8 @@ private slots:
         dlg->OnCommand(ID_IMAGE_ROTATE_CCW);
         QCOMPARE(Pane(*dlg, 1), QStringLiteral("4X6"));
         QCOMPARE(g_sizeText, QStringLiteral("4X6"));
-        QCOMPARE(dlg->View()->m_imageWidth, 4);
-        QCOMPARE(dlg->View()->m_imageHeight, 6);
+        QCOMPARE(dlg->View()->ImageSize().width(), 4);
+        QCOMPARE(dlg->View()->ImageSize().height(), 6);
         // The turned picture in its true proportions: 4 wide, 6 high, grey beside it.
         QCOMPARE(Shown(dlg->View(), 3, 5), Rgb(ColourAt(5 - 5, 3)));
         QCOMPARE(Shown(dlg->View(), 4, 0), qRgb(110, 110, 110));
@@ -543,7 +543,7 @@ private slots:
         QVERIFY(WritePicture(opened, 64, 48, PICTURE_TYPE_JPG));
         dlg->OnCommand(ID_FILE_LOAD);
         dlg->OpenPicture(opened);
-        QVERIFY(dlg->View()->m_pImage != nullptr);
+        QVERIFY(dlg->View()->HasPicture());
         QString folder, proposed, proposedAsJpg, boxText;
         bool boxChecked = true;
         auto files = WhenModal<QFileDialog>([&](QFileDialog* dialog) {
@@ -575,7 +575,7 @@ private slots:
         auto* tree = qobject_cast<QTreeWidget*>(dlg->Control(IDC_TREE));
         QVERIFY(tree->currentItem() != nullptr);
         QCOMPARE(tree->currentItem()->text(0), QStringLiteral("DSCI0001_measured.JPG"));
-        QCOMPARE(dlg->View()->m_path, opened);
+        QCOMPARE(dlg->View()->Path(), opened);
     }
 
     // "Full resolution" at zoom 0.5: the picture at its own size, the line at its place on it.

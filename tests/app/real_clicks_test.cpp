@@ -130,7 +130,7 @@ private:
         QWidget* button = m_dlg->ToolBar()->widgetForAction(m_dlg->ToolBar()->Action(id));
         QVERIFY(button != nullptr && button->isEnabled());
         Click(button, button->rect().center());
-        QTRY_VERIFY(m_dlg->ToolBar()->Action(id)->isChecked() || View()->m_tool != 0);
+        QTRY_VERIFY(m_dlg->ToolBar()->Action(id)->isChecked() || View()->ToolNumber() != 0);
     }
 
 private slots:
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(QDir().mkpath(g_pictureDir));
         QVERIFY(WriteJpeg(Library(QStringLiteral("DSCI0007.JPG")), 640, 480, QColor(120, 130, 140)));
         m_dlg->OpenPicture(Library(QStringLiteral("DSCI0007.JPG")));
-        QVERIFY(View() != nullptr && View()->m_pImage != nullptr);
+        QVERIFY(View() != nullptr && View()->HasPicture());
         QVERIFY(View()->VisiblePictureRect().contains(QRect(0, 0, 360, 320)));
     }
 

@@ -26,6 +26,17 @@
 #include <functional>
 #include <memory>
 
+// Sets the view's measuring state as a press on a calibrating line would have made it.
+class CImageViewTestAccess {
+public:
+    static void SetUnitScale(CImageView& view, double scale) { view.m_unitScale = scale; }
+    static void SetDivisor(CImageView& view, double divisor) { view.m_divisor = divisor; }
+    static void SetCalibrating(CImageView& view, int calibrating)
+    {
+        view.m_calibrating = calibrating;
+    }
+};
+
 namespace {
 
 // While it lives, answers every modal dialog that opens: message dialogs are read and closed
@@ -196,15 +207,15 @@ private slots:
         window.resize(700, 520);
         auto* view = new CImageView;
         window.Listen(view);
-        view->m_path = path;
+        view->SetPath(path);
         QVERIFY(view->Create(&window));
         window.show();
         g_settings.decimals = 3;
         const double M = 0.02963 * 2.368333; // mm, zoom 1, a picture of another size
-        view->m_unitScale = M;
-        view->m_magnification = 60;
-        view->m_divisor = 60;
-        view->m_calibrating = 1;
+        view->SetMagnification(60);
+        CImageViewTestAccess::SetUnitScale(*view, M);
+        CImageViewTestAccess::SetDivisor(*view, 60);
+        CImageViewTestAccess::SetCalibrating(*view, 1);
 
         // Cancel: the line keeps its length by the magnification; nothing posted.
         g_measurements.Append(MakeMeasureItem(kMeasureLine, {{0, 0}, {300, 0}, {300, 0}},
@@ -218,7 +229,7 @@ private slots:
             view->Calibrate(300.0);
         }
         QCOMPARE(g_calibrationFactor, 0.0);
-        QCOMPARE(view->m_calibrating, 0);
+        QCOMPARE(view->IsCalibrating(), false);
         QVERIFY(view->isEnabled());
         QCOMPARE(g_measurements.Last()->labels,
                  QStringList{QStringLiteral("L:%1mm").arg(300 * M * 10 / 60, 0, 'f', 3)});
@@ -226,7 +237,7 @@ private slots:
         QCOMPARE(window.calibrations, 0);
 
         // OK with 1.5: factor 300 * M * 10 / 1.5, the label reads the entered distance.
-        view->m_calibrating = 1;
+        CImageViewTestAccess::SetCalibrating(*view, 1);
         g_measurements.Append(MakeMeasureItem(kMeasureLine, {{0, 0}, {300, 0}, {300, 0}},
                                               {QString()}, g_settings));
         bool disabledWhileAsking = false;
@@ -241,7 +252,7 @@ private slots:
         }
         QVERIFY(disabledWhileAsking);
         QCOMPARE(g_calibrationFactor, 300 * M * 10 / 1.5);
-        QCOMPARE(view->m_divisor, g_calibrationFactor);
+        QCOMPARE(view->Divisor(), g_calibrationFactor);
         QCOMPARE(g_measurements.Last()->labels, QStringList{QStringLiteral("L:1.500mm")});
         QTRY_COMPARE(window.calibrations, 1);
     }
@@ -262,7 +273,7 @@ private slots:
         // No factor shown: the magnification; the factor in force is never reset here.
         factor.setText(QString());
         QCOMPARE(controls.ToolPrecondition(&view), 1);
-        QCOMPARE(view.m_magnification, 60.0);
+        QCOMPARE(view.Magnification(), 60.0);
         QCOMPARE(g_calibrationFactor, 1180.3);
 
         // Texts that cannot divide: neither counts.

@@ -113,9 +113,8 @@ private:
         m_parent = std::make_unique<QWidget>();
         m_parent->resize(size.width() + 20, size.height() + 20);
         auto* view = new CImageView;
-        view->m_path = path;
-        view->m_width = size.width();
-        view->m_height = size.height();
+        view->SetPath(path);
+        view->SetFrameSize(size);
         const bool ok = view->Create(m_parent.get());
         if (loaded)
             *loaded = ok;
@@ -193,23 +192,22 @@ private slots:
         QVERIFY(WritePicture(Path(name), 64, 48, type));
         auto probe = std::make_unique<CImageView>();
         QSignalSpy spy(probe.get(), &CImageView::sizeTextChanged);
-        probe->m_path = Path(name);
-        probe->m_width = 300;
-        probe->m_height = 200;
+        probe->SetPath(Path(name));
+        probe->SetFrameSize(QSize(300, 200));
         QVERIFY(probe->Create(nullptr));
         QCOMPARE(probe->geometry(), QRect(0, 0, 300, 200));
-        QCOMPARE(probe->m_imageWidth, 64);
-        QCOMPARE(probe->m_imageHeight, 48);
+        QCOMPARE(probe->ImageSize().width(), 64);
+        QCOMPARE(probe->ImageSize().height(), 48);
         QCOMPARE(probe->SizeText(), QStringLiteral("64X48"));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("64X48"));
-        QVERIFY(probe->m_pImage != nullptr);
-        QVERIFY(probe->m_pOriginal != nullptr);
-        QVERIFY(probe->m_pOriginal != probe->m_pImage);
-        QCOMPARE(probe->m_pOriginal->GetWidth(), 64);
-        QVERIFY(probe->m_pOriginal->GetBits() != probe->m_pImage->GetBits());
-        QCOMPARE(std::memcmp(probe->m_pOriginal->GetBits(), probe->m_pImage->GetBits(),
-                             probe->m_pImage->GetStride() * 48), 0);
+        QVERIFY(probe->HasPicture());
+        QVERIFY(probe->Original() != nullptr);
+        QVERIFY(probe->Original() != probe->Picture());
+        QCOMPARE(probe->Original()->GetWidth(), 64);
+        QVERIFY(probe->Original()->GetBits() != probe->Picture()->GetBits());
+        QCOMPARE(std::memcmp(probe->Original()->GetBits(), probe->Picture()->GetBits(),
+                             probe->Picture()->GetStride() * 48), 0);
     }
 
     // Unreadable files leave an empty view; damaged files that the picture library still
@@ -255,19 +253,19 @@ private slots:
         const QImage shown = Shown(view);
         QCOMPARE(shown.size(), QSize(120, 80));
         if (loads) {
-            QVERIFY(view->m_pImage != nullptr);
-            QVERIFY(view->m_pOriginal != nullptr);
-            QCOMPARE(QSize(view->m_imageWidth, view->m_imageHeight), QSize(64, 48));
-            QCOMPARE(view->m_pOriginal->GetWidth(), 64);
+            QVERIFY(view->HasPicture());
+            QVERIFY(view->Original() != nullptr);
+            QCOMPARE(QSize(view->ImageSize().width(), view->ImageSize().height()), QSize(64, 48));
+            QCOMPARE(view->Original()->GetWidth(), 64);
             QCOMPARE(view->SizeText(), QStringLiteral("64X48"));
             QCOMPARE(shown.pixel(70, 10), kGrey);
             QVERIFY(view->SaveWithMeasurements(Path(QStringLiteral("out.bmp"))));
             QVERIFY(QFile::remove(Path(QStringLiteral("out.bmp"))));
             return;
         }
-        QCOMPARE(view->m_pImage, nullptr);
-        QCOMPARE(view->m_pOriginal, nullptr);
-        QCOMPARE(view->m_imageWidth, 0);
+        QCOMPARE(view->Picture(), nullptr);
+        QCOMPARE(view->Original(), nullptr);
+        QCOMPARE(view->ImageSize().width(), 0);
         QVERIFY(view->SizeText().isEmpty());
         QVERIFY(view->HorizontalBar()->isHidden());
         QVERIFY(view->VerticalBar()->isHidden());
@@ -278,7 +276,7 @@ private slots:
         view->SetZoom(2.0);
         QVERIFY(!view->SaveWithMeasurements(Path(QStringLiteral("out.bmp"))));
         QVERIFY(!QFile::exists(Path(QStringLiteral("out.bmp"))));
-        QCOMPARE(view->m_pImage, nullptr);
+        QCOMPARE(view->Picture(), nullptr);
     }
 
     // Before a picture is opened the view says in one line, in the chosen language, what to
@@ -327,7 +325,7 @@ private slots:
         CImageView* view = Open(Path("p.bmp"), QSize(200, 150));
         const QImage shown = Shown(view);
         const QSize zoomed = ZoomedSize(QSize(40, 30), zoom);
-        const CPicture& picture = *view->m_pImage;
+        const CPicture& picture = *view->Picture();
         // Inside the picture rectangle every window pixel shows a picture pixel of the span it
         // covers, [x / zoom, (x + 1) / zoom): nearest-neighbour, no blending.
         for (int y = 0; y < zoomed.height(); ++y) {
@@ -382,7 +380,7 @@ private slots:
         QVERIFY(WritePicture(Path("esc.bmp"), 64, 48, PICTURE_TYPE_BMP));
         QDialog dialog;
         auto* view = new CImageView;
-        view->m_path = Path("esc.bmp");
+        view->SetPath(Path("esc.bmp"));
         QVERIFY(view->Create(&dialog));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -428,16 +426,16 @@ private slots:
 
         ClickBar(bar, QStyle::SC_ScrollBarAddLine);
         QCOMPARE(bar->value(), extent);
-        QCOMPARE(view->m_scrollX, extent / 2);
+        QCOMPARE(view->ScrollOffset().x(), extent / 2);
         ClickBar(bar, QStyle::SC_ScrollBarAddPage);
         QCOMPARE(bar->value(), extent + client);
-        QCOMPARE(view->m_scrollX, (extent + client) / 2);
+        QCOMPARE(view->ScrollOffset().x(), (extent + client) / 2);
         for (int i = 0; i < 6; ++i)
             ClickBar(bar, QStyle::SC_ScrollBarAddPage);
         QCOMPARE(bar->value(), limit);
         ClickBar(bar, QStyle::SC_ScrollBarAddLine);
         QCOMPARE(bar->value(), limit);
-        QCOMPARE(view->m_scrollX, limit / 2);
+        QCOMPARE(view->ScrollOffset().x(), limit / 2);
         ClickBar(bar, QStyle::SC_ScrollBarSubPage);
         QCOMPARE(bar->value(), limit - client);
         for (int i = 0; i < 6; ++i)
@@ -445,7 +443,7 @@ private slots:
         QCOMPARE(bar->value(), 0);
         ClickBar(bar, QStyle::SC_ScrollBarSubLine);
         QCOMPARE(bar->value(), 0);
-        QCOMPARE(view->m_scrollX, 0);
+        QCOMPARE(view->ScrollOffset().x(), 0);
 
         // The thumb dragged to the end and beyond puts the position at the limit; the shown
         // picture starts at the offset.
@@ -457,15 +455,15 @@ private slots:
         QApplication::sendEvent(bar, &move);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() + 50, slider.center().y()));
         QCOMPARE(bar->value(), limit);
-        QCOMPARE(view->m_scrollX, limit / 2);
+        QCOMPARE(view->ScrollOffset().x(), limit / 2);
         const QImage shown = Shown(view);
-        QCOMPARE(shown.pixel(1, 1), PixelOf(*view->m_pImage, limit / 2, 0));
+        QCOMPARE(shown.pixel(1, 1), PixelOf(*view->Picture(), limit / 2, 0));
 
         // The vertical bar alike, with the horizontal bar's height as its line.
         QScrollBar* vbar = view->VerticalBar();
         ClickBar(vbar, QStyle::SC_ScrollBarAddLine);
         QCOMPARE(vbar->value(), extent);
-        QCOMPARE(view->m_scrollY, extent / 2);
+        QCOMPARE(view->ScrollOffset().y(), extent / 2);
         for (int i = 0; i < 8; ++i)
             ClickBar(vbar, QStyle::SC_ScrollBarAddPage);
         QCOMPARE(vbar->value(), 600 - view->ClientSize().height());
@@ -482,15 +480,15 @@ private slots:
         QVERIFY(track > 0);
         view->SetZoom(1.75);
         QCOMPARE(g_zoom, 1.75);
-        QCOMPARE(view->m_scrollX, int(track / 1.75));
+        QCOMPARE(view->ScrollOffset().x(), int(track / 1.75));
         // The bar stands where the shown part is, in zoomed pixels.
-        QCOMPARE(bar->value(), int(view->m_scrollX * 1.75));
-        QCOMPARE(Shown(view).pixel(0, 0), PixelOf(*view->m_pImage, view->m_scrollX, 0));
+        QCOMPARE(bar->value(), int(view->ScrollOffset().x() * 1.75));
+        QCOMPARE(Shown(view).pixel(0, 0), PixelOf(*view->Picture(), view->ScrollOffset().x(), 0));
         // Zoomed out below the client the bars go and the offsets return to 0.
         view->SetZoom(0.25);
         QVERIFY(bar->isHidden());
-        QCOMPARE(view->m_scrollX, 0);
-        QCOMPARE(view->m_scrollY, 0);
+        QCOMPARE(view->ScrollOffset().x(), 0);
+        QCOMPARE(view->ScrollOffset().y(), 0);
     }
 
     void imageCommandsChangeTheShownPixels_data()
@@ -543,7 +541,7 @@ private slots:
         default: break;
         }
         const QImage shown = Shown(view);
-        QCOMPARE(QSize(view->m_imageWidth, view->m_imageHeight), size);
+        QCOMPARE(QSize(view->ImageSize().width(), view->ImageSize().height()), size);
         for (int t = 0; t < size.height(); ++t) {
             for (int x = 0; x < size.width(); ++x) {
                 const QRgb s = shown.pixel(x, t);
@@ -555,7 +553,7 @@ private slots:
                     QVERIFY(std::abs(qRed(s) - gray(original(x, t))) <= 2);
                 } else {
                     // The filters: what the picture library makes of the same picture.
-                    QCOMPARE(s, PixelOf(*view->m_pImage, x, t));
+                    QCOMPARE(s, PixelOf(*view->Picture(), x, t));
                 }
             }
         }
@@ -578,8 +576,8 @@ private slots:
         QVERIFY(view->VerticalBar()->isHidden());
         QSignalSpy spy(view, &CImageView::sizeTextChanged);
         QVERIFY(view->Apply(ImageCommand::Rotate90CW));
-        QCOMPARE(view->m_imageWidth, 120);
-        QCOMPARE(view->m_imageHeight, 300);
+        QCOMPARE(view->ImageSize().width(), 120);
+        QCOMPARE(view->ImageSize().height(), 300);
         QCOMPARE(view->SizeText(), QStringLiteral("120X300"));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("120X300"));
@@ -587,7 +585,7 @@ private slots:
         QVERIFY(!view->VerticalBar()->isHidden());
         QCOMPARE(view->VerticalBar()->maximum(), 300 - 200);
         const QImage shown = Shown(view);
-        QCOMPARE(shown.pixel(119, 199), PixelOf(*view->m_pImage, 119, 199));
+        QCOMPARE(shown.pixel(119, 199), PixelOf(*view->Picture(), 119, 199));
         QCOMPARE(shown.pixel(121, 10), kGrey);
     }
 
@@ -600,7 +598,7 @@ private slots:
         QCOMPARE(view->SizeText(), QStringLiteral("5X8"));
         view->UndoRedo(true);
         QCOMPARE(view->SizeText(), QStringLiteral("8X5"));
-        QCOMPARE(QSize(view->m_imageWidth, view->m_imageHeight), QSize(8, 5));
+        QCOMPARE(QSize(view->ImageSize().width(), view->ImageSize().height()), QSize(8, 5));
         const auto asOpened = [&] {
             const QImage shown = Shown(view);
             for (int t = 0; t < 5; ++t)
@@ -639,7 +637,7 @@ private slots:
         CImageView* view = Open(Path("s.bmp"), QSize(300, 200));
         // Scrolled away from the corner: the file is still the whole picture.
         ClickBar(view->HorizontalBar(), QStyle::SC_ScrollBarAddPage);
-        QVERIFY(view->m_scrollX > 0);
+        QVERIFY(view->ScrollOffset().x() > 0);
         QVERIFY(view->SaveWithMeasurements(Path(name)));
         CPicture saved(QFile::encodeName(Path(name)).constData(), type);
         QVERIFY(saved.IsValid());
@@ -659,7 +657,7 @@ private slots:
             bool found = false;
             for (int py = int(p.y() / 1.5); py < std::ceil((p.y() + 1) / 1.5); ++py)
                 for (int px = int(p.x() / 1.5); px < std::ceil((p.x() + 1) / 1.5); ++px)
-                    found |= near(got, PixelOf(*view->m_pImage, px, py));
+                    found |= near(got, PixelOf(*view->Picture(), px, py));
             QVERIFY2(found, qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
         }
     }

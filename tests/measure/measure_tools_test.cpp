@@ -85,12 +85,11 @@ private:
         g_zoom = zoom;
         m_view = new AnsweringView;
         m_host->Listen(m_view);
-        m_view->m_path = path;
-        m_view->m_width = viewSize.width();
-        m_view->m_height = viewSize.height();
+        m_view->SetPath(path);
+        m_view->SetFrameSize(viewSize);
         QVERIFY(m_view->Create(m_host.get()));
         m_view->move(10, 10);
-        m_view->m_magnification = 60;
+        m_view->SetMagnification(60);
         m_host->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
     }
@@ -229,7 +228,7 @@ private slots:
         Press(QPoint(60, 30));
         Presses({{120, 100}});
         QCOMPARE(g_measurements.Count(), 0);
-        QCOMPARE(m_view->m_chainLabels, QStringList({"1.170", "1.059"}));
+        QCOMPARE(m_view->Progress().chainLabels, QStringList({"1.170", "1.059"}));
         DoubleClick(QPoint(120, 100));
         QCOMPARE(g_measurements.Count(), 1);
         const CMeasureItem& item = *g_measurements.Last();
@@ -237,8 +236,8 @@ private slots:
         QCOMPARE(item.points,
                  Points({{10, 10}, {110, 10}, {60, 30}, {120, 100}, {120, 100}}));
         QCOMPARE(item.labels, QStringList({"1.170", "1.059"}));
-        QVERIFY(m_view->m_chain.isEmpty());
-        QCOMPARE(m_view->m_chainKind, 0);
+        QVERIFY(m_view->Progress().chain.isEmpty());
+        QCOMPARE(m_view->Progress().chainKind, 0);
         QCOMPARE(QWidget::mouseGrabber(), nullptr);
     }
 
@@ -250,7 +249,7 @@ private slots:
         Presses({{10, 10}});
         DoubleClick(QPoint(110, 10));
         QCOMPARE(g_measurements.Count(), 0);
-        QCOMPARE(m_view->m_chain.size(), 2);
+        QCOMPARE(m_view->Progress().chain.size(), 2);
         // Once more a corner, then the double click adds its own corner and closes.
         Presses({{110, 110}});
         DoubleClick(QPoint(10, 110));
@@ -388,8 +387,8 @@ private slots:
             QCOMPARE(g_measurements.Count(), 0);
             QCOMPARE(QWidget::mouseGrabber(), nullptr);
             QVERIFY(m_view->Tool() == nullptr);
-            QCOMPARE(m_view->m_tool, 0);
-            QVERIFY(m_view->m_chain.isEmpty());
+            QCOMPARE(m_view->ToolNumber(), 0);
+            QVERIFY(m_view->Progress().chain.isEmpty());
             QTRY_COMPARE(m_host->measureEnds, 1);
             cleanup();
         }
@@ -467,7 +466,7 @@ private slots:
             m_view->SelectTool(kMeasureLine, 1);
             Presses({{100, 100}, {400, 100}});
             QCOMPARE(m_view->asked, 1);
-            QCOMPARE(m_view->m_calibrating, 0);
+            QCOMPARE(m_view->IsCalibrating(), false);
             const double m = 0.02963 * 2.368333;
             if (ok) {
                 QCOMPARE(g_calibrationFactor, 300 * m * 10 / 1.5);

@@ -45,9 +45,8 @@ private:
         m_parent = std::make_unique<QWidget>();
         m_parent->resize(size + QSize(20, 20));
         auto* view = new CImageView;
-        view->m_path = path;
-        view->m_width = size.width();
-        view->m_height = size.height();
+        view->SetPath(path);
+        view->SetFrameSize(size);
         if (!view->Create(m_parent.get()))
             return nullptr;
         m_parent->show();

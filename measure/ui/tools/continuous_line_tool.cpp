@@ -2,73 +2,77 @@
 
 #include "measure/measure_item.h"
 #include "measure/measure_labels.h"
-#include "measure/ui/cimageview.h"
+#include "measure/ui/measure_surface.h"
 #include "measure/ui/tools/staged_tool.h"
 #include "settings/measure_settings.h"
 
 CContinuousLineTool::CContinuousLineTool() : CMeasureTool(kMeasureContinuousLine) {}
 
-void CContinuousLineTool::FirstPress(CImageView& view, QPoint p)
+void CContinuousLineTool::FirstPress(CMeasureSurface& view, QPoint p)
 {
-    view.m_chain.clear();
-    view.m_chainLabels.clear();
-    view.m_ptStart = p;
-    view.m_chain.append(view.PicturePoint(p));
-    view.m_chainKind = 1;
-    view.m_ptLast = p;
+    MeasureProgress& progress = view.Progress();
+    progress.chain.clear();
+    progress.chainLabels.clear();
+    progress.ptStart = p;
+    progress.chain.append(view.PicturePoint(p));
+    progress.chainKind = 1;
+    progress.ptLast = p;
     m_active = true;
     view.BeginCapture(view.VisiblePictureRect());
 }
 
-void CContinuousLineTool::LaterPress(CImageView& view, QPoint p)
+void CContinuousLineTool::LaterPress(CMeasureSurface& view, QPoint p)
 {
+    MeasureProgress& progress = view.Progress();
     if (m_labelPending) {
         // The segment's label stays here.
         m_labelPending = false;
-        view.m_chain.last() = view.PicturePoint(p);
-        view.update();
+        progress.chain.last() = view.PicturePoint(p);
+        view.RepaintAll();
         return;
     }
     const LabelInputs in = LabelInputsOf(view);
-    view.m_label1 = SegmentLabel(view.m_ptStart, p, in.M, in.N, in.decimals);
+    progress.label1 = SegmentLabel(progress.ptStart, p, in.M, in.N, in.decimals);
     // The segment's end and its label anchor, which starts at the end.
-    view.m_chain.append(view.PicturePoint(p));
-    view.m_chain.append(view.PicturePoint(p));
-    view.m_chainLabels.append(view.m_label1);
-    view.m_ptStart = p;
+    progress.chain.append(view.PicturePoint(p));
+    progress.chain.append(view.PicturePoint(p));
+    progress.chainLabels.append(progress.label1);
+    progress.ptStart = p;
     m_hasSegment = true;
     m_labelPending = true;
     ClearOverlay(view);
-    view.update();
+    view.RepaintAll();
 }
 
-void CContinuousLineTool::Move(CImageView& view, QPoint p)
+void CContinuousLineTool::Move(CMeasureSurface& view, QPoint p)
 {
+    MeasureProgress& progress = view.Progress();
     if (!m_active)
         return;
     if (m_labelPending) {
-        view.m_chain.last() = view.PicturePoint(p);
-        view.update();
+        progress.chain.last() = view.PicturePoint(p);
+        view.RepaintAll();
         return;
     }
     ToolOverlay overlay;
-    overlay.bandLines.append(QLine(view.m_ptStart, p));
-    view.m_ptLast = p;
+    overlay.bandLines.append(QLine(progress.ptStart, p));
+    progress.ptLast = p;
     SetOverlay(view, overlay);
 }
 
-void CContinuousLineTool::DoubleClick(CImageView& view, QPoint /*p*/)
+void CContinuousLineTool::DoubleClick(CMeasureSurface& view, QPoint /*p*/)
 {
+    MeasureProgress& progress = view.Progress();
     if (!m_active || !m_hasSegment)
         return;
-    const QList<QPoint> points = view.m_chain;
-    const QStringList labels = view.m_chainLabels;
+    const QList<QPoint> points = progress.chain;
+    const QStringList labels = progress.chainLabels;
     view.EndCapture();
     Reset();
-    view.m_chain.clear();
-    view.m_chainLabels.clear();
-    view.m_chainKind = 0;
-    view.update();
+    progress.chain.clear();
+    progress.chainLabels.clear();
+    progress.chainKind = 0;
+    view.RepaintAll();
     view.StoreMeasurement(MakeMeasureItem(Kind(), points, labels, g_settings));
 }
 

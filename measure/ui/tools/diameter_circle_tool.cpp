@@ -2,34 +2,37 @@
 
 #include "measure/measure_geometry.h"
 #include "measure/measure_labels.h"
-#include "measure/ui/cimageview.h"
+#include "measure/ui/measure_surface.h"
 
-void CDiameterCircleTool::FirstPress(CImageView& view, QPoint p)
+void CDiameterCircleTool::FirstPress(CMeasureSurface& view, QPoint p)
 {
-    view.m_ptStart = view.m_ptLast = p;
+    MeasureProgress& progress = view.Progress();
+    progress.ptStart = progress.ptLast = p;
     Begin(view, view.VisiblePictureRect());
 }
 
-void CDiameterCircleTool::Press(CImageView& view, QPoint p)
+void CDiameterCircleTool::Press(CMeasureSurface& view, QPoint p)
 {
-    view.m_ptSecond = p;
+    MeasureProgress& progress = view.Progress();
+    progress.ptSecond = p;
     const LabelInputs in = LabelInputsOf(view);
     const QStringList labels =
-        DiameterCircleLabels(view.m_ptStart, p, in.M, in.N, in.decimals, in.unit);
-    view.m_label1 = labels.value(0);
-    view.m_label2 = labels.value(1);
-    view.m_label3 = labels.value(2);
-    Finish(view, {DiameterCentre(view.m_ptStart, p), view.m_ptStart, p}, p, labels);
+        DiameterCircleLabels(progress.ptStart, p, in.M, in.N, in.decimals, in.unit);
+    progress.label1 = labels.value(0);
+    progress.label2 = labels.value(1);
+    progress.label3 = labels.value(2);
+    Finish(view, {DiameterCentre(progress.ptStart, p), progress.ptStart, p}, p, labels);
 }
 
-void CDiameterCircleTool::Band(CImageView& view, QPoint p)
+void CDiameterCircleTool::Band(CMeasureSurface& view, QPoint p)
 {
-    const QPoint c = DiameterCentre(view.m_ptStart, p);
+    MeasureProgress& progress = view.Progress();
+    const QPoint c = DiameterCentre(progress.ptStart, p);
     // Integer halves truncating toward zero, as the circle is boxed.
-    const int r = int(PixelDistance(view.m_ptStart, p)) / 2;
+    const int r = int(PixelDistance(progress.ptStart, p)) / 2;
     ToolOverlay overlay;
     overlay.bandCircles.append(QRect(c.x() - r, c.y() - r, 2 * r, 2 * r));
-    overlay.bandLines.append(QLine(view.m_ptStart, p));
-    view.m_ptLast = p;
+    overlay.bandLines.append(QLine(progress.ptStart, p));
+    progress.ptLast = p;
     SetOverlay(view, overlay);
 }

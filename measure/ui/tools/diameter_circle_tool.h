@@ -6,9 +6,9 @@
 class CDiameterCircleTool : public CStagedTool {
 public:
     CDiameterCircleTool() : CStagedTool(kMeasureDiameterCircle) {}
-    void FirstPress(CImageView& view, QPoint p) override;
+    void FirstPress(CMeasureSurface& view, QPoint p) override;
 
 protected:
-    void Press(CImageView& view, QPoint p) override;
-    void Band(CImageView& view, QPoint p) override;
+    void Press(CMeasureSurface& view, QPoint p) override;
+    void Band(CMeasureSurface& view, QPoint p) override;
 };

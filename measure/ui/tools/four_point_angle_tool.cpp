@@ -2,24 +2,26 @@
 
 #include "measure/measure_item.h"
 #include "measure/measure_labels.h"
-#include "measure/ui/cimageview.h"
+#include "measure/ui/measure_surface.h"
 #include "measure/ui/tools/staged_tool.h"
 #include "measure/view_transform.h"
 #include "settings/measure_settings.h"
 
 CFourPointAngleTool::CFourPointAngleTool() : CMeasureTool(kMeasureFourPointAngle) {}
 
-void CFourPointAngleTool::FirstPress(CImageView& view, QPoint p)
+void CFourPointAngleTool::FirstPress(CMeasureSurface& view, QPoint p)
 {
+    MeasureProgress& progress = view.Progress();
     // The first press of either line; the mouse is taken from the very first one on.
-    view.m_ptStart = view.m_ptLast = p;
+    progress.ptStart = progress.ptLast = p;
     m_active = true;
     if (!view.IsCapturing())
         view.BeginCapture(view.VisiblePictureRect());
 }
 
-void CFourPointAngleTool::LaterPress(CImageView& view, QPoint p)
+void CFourPointAngleTool::LaterPress(CMeasureSurface& view, QPoint p)
 {
+    MeasureProgress& progress = view.Progress();
     if (m_measured) {
         m_measured = false;
         m_firstLine = false;
@@ -30,40 +32,42 @@ void CFourPointAngleTool::LaterPress(CImageView& view, QPoint p)
         // The first line is done; the next press is a first press that starts the second.
         m_active = false;
         m_firstLine = true;
-        view.m_ptSecond = view.m_ptLast;
-        view.m_ptThird = p;
+        progress.ptSecond = progress.ptLast;
+        progress.ptThird = p;
         ToolOverlay overlay;
-        overlay.marks.append(QLine(view.m_ptSecond, view.m_ptThird));
+        overlay.marks.append(QLine(progress.ptSecond, progress.ptThird));
         SetOverlay(view, overlay);
         return;
     }
-    view.m_ptFourth = p;
+    progress.ptFourth = p;
     m_active = false;
     m_measured = true;
-    // Lines P1-P2 (m_ptSecond, m_ptThird) and P3-P4 (m_ptLast, p).
-    view.m_label1 = FourPointAngleLabel(view.m_ptSecond, view.m_ptThird, view.m_ptLast, p);
+    // Lines P1-P2 (ptSecond, ptThird) and P3-P4 (ptLast, p).
+    progress.label1 = FourPointAngleLabel(progress.ptSecond, progress.ptThird, progress.ptLast, p);
     const QPoint scroll = view.ScrollOffset();
+    const double zoom = view.Zoom();
     QList<QPoint> points;
-    for (QPoint point : {view.m_ptSecond, view.m_ptThird, view.m_ptLast, p})
-        points.append(WindowToPictureAnywhere(point, g_zoom, scroll));
+    for (QPoint point : {progress.ptSecond, progress.ptThird, progress.ptLast, p})
+        points.append(WindowToPictureAnywhere(point, zoom, scroll));
     points.append(view.PicturePoint(p));
     ClearOverlay(view);
-    view.StoreMeasurement(MakeMeasureItem(Kind(), points, {view.m_label1}, g_settings));
+    view.StoreMeasurement(MakeMeasureItem(Kind(), points, {progress.label1}, g_settings));
 }
 
-void CFourPointAngleTool::Move(CImageView& view, QPoint p)
+void CFourPointAngleTool::Move(CMeasureSurface& view, QPoint p)
 {
+    MeasureProgress& progress = view.Progress();
     if (m_measured) {
         view.MoveLabel(Kind(), p);
         return;
     }
     if (!m_active)
         return;
-    // The line's first point stays in m_ptLast; the moving end is remembered in m_ptStart.
+    // The line's first point stays in ptLast; the moving end is remembered in ptStart.
     ToolOverlay overlay;
     overlay.marks = m_overlay.marks;
-    overlay.bandLines.append(QLine(view.m_ptLast, p));
-    view.m_ptStart = p;
+    overlay.bandLines.append(QLine(progress.ptLast, p));
+    progress.ptStart = p;
     SetOverlay(view, overlay);
 }
 

@@ -11,9 +11,9 @@ public:
 
     bool IsIdle() const override { return !m_active && !m_measured; }
     bool IsMeasured() const override { return m_measured; }
-    void FirstPress(CImageView& view, QPoint p) override;
-    void LaterPress(CImageView& view, QPoint p) override;
-    void Move(CImageView& view, QPoint p) override;
+    void FirstPress(CMeasureSurface& view, QPoint p) override;
+    void LaterPress(CMeasureSurface& view, QPoint p) override;
+    void Move(CMeasureSurface& view, QPoint p) override;
     void Reset() override;
     ToolHint Hint() const override
     {

@@ -2,31 +2,35 @@
 
 #include "measure/measure_geometry.h"
 #include "measure/measure_labels.h"
-#include "measure/ui/cimageview.h"
+#include "measure/ui/measure_surface.h"
 
-void CLineTool::FirstPress(CImageView& view, QPoint p)
+void CLineTool::FirstPress(CMeasureSurface& view, QPoint p)
 {
-    view.m_ptStart = view.m_ptLast = p;
+    MeasureProgress& progress = view.Progress();
+    progress.ptStart = progress.ptLast = p;
     Begin(view, view.VisiblePictureRect());
 }
 
-void CLineTool::Press(CImageView& view, QPoint p)
+void CLineTool::Press(CMeasureSurface& view, QPoint p)
 {
-    view.m_ptSecond = p;
-    const bool calibrating = view.m_calibrating == 1;
+    MeasureProgress& progress = view.Progress();
+    progress.ptSecond = p;
+    const bool calibrating = view.IsCalibrating();
     const LabelInputs in = LabelInputsOf(view);
     // While calibrating, the label waits for the distance the user types.
-    view.m_label1 = calibrating ? QString()
-                                : LineLabel(view.m_ptStart, p, in.M, in.N, in.decimals, in.unit);
-    Finish(view, {view.m_ptStart, p}, p, {view.m_label1});
+    progress.label1 =
+        calibrating ? QString()
+                    : LineLabel(progress.ptStart, p, in.M, in.N, in.decimals, in.unit);
+    Finish(view, {progress.ptStart, p}, p, {progress.label1});
     if (calibrating)
-        view.Calibrate(PixelDistance(view.m_ptStart, p));
+        view.Calibrate(PixelDistance(progress.ptStart, p));
 }
 
-void CLineTool::Band(CImageView& view, QPoint p)
+void CLineTool::Band(CMeasureSurface& view, QPoint p)
 {
+    MeasureProgress& progress = view.Progress();
     ToolOverlay overlay;
-    overlay.bandLines.append(QLine(view.m_ptStart, p));
-    view.m_ptLast = p;
+    overlay.bandLines.append(QLine(progress.ptStart, p));
+    progress.ptLast = p;
     SetOverlay(view, overlay);
 }

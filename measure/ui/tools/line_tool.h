@@ -7,9 +7,9 @@
 class CLineTool : public CStagedTool {
 public:
     CLineTool() : CStagedTool(kMeasureLine) {}
-    void FirstPress(CImageView& view, QPoint p) override;
+    void FirstPress(CMeasureSurface& view, QPoint p) override;
 
 protected:
-    void Press(CImageView& view, QPoint p) override;
-    void Band(CImageView& view, QPoint p) override;
+    void Press(CMeasureSurface& view, QPoint p) override;
+    void Band(CMeasureSurface& view, QPoint p) override;
 };

@@ -2,40 +2,43 @@
 
 #include "measure/measure_geometry.h"
 #include "measure/measure_labels.h"
-#include "measure/ui/cimageview.h"
+#include "measure/ui/measure_surface.h"
 
-void CPointToLineTool::FirstPress(CImageView& view, QPoint p)
+void CPointToLineTool::FirstPress(CMeasureSurface& view, QPoint p)
 {
-    view.m_ptStart = view.m_ptLast = p;
+    MeasureProgress& progress = view.Progress();
+    progress.ptStart = progress.ptLast = p;
     Begin(view, view.VisiblePictureRect());
 }
 
-void CPointToLineTool::Press(CImageView& view, QPoint p)
+void CPointToLineTool::Press(CMeasureSurface& view, QPoint p)
 {
+    MeasureProgress& progress = view.Progress();
     if (m_stage == Started) {
         // The reference line stays as the rubber band drew it.
         m_stage = Second;
-        view.m_ptSecond = p;
+        progress.ptSecond = p;
         ToolOverlay overlay;
-        overlay.bandLines.append(QLine(view.m_ptStart, p));
+        overlay.bandLines.append(QLine(progress.ptStart, p));
         SetOverlay(view, overlay);
         return;
     }
-    view.m_ptThird = p;
-    const QPoint foot = PerpendicularFoot(view.m_ptStart, view.m_ptSecond, p);
+    progress.ptThird = p;
+    const QPoint foot = PerpendicularFoot(progress.ptStart, progress.ptSecond, p);
     const LabelInputs in = LabelInputsOf(view);
-    view.m_label1 =
-        PointToLineLabel(view.m_ptStart, view.m_ptSecond, p, in.M, in.N, in.decimals, in.unit);
-    Finish(view, {view.m_ptStart, view.m_ptSecond, p, foot}, p, {view.m_label1});
+    progress.label1 =
+        PointToLineLabel(progress.ptStart, progress.ptSecond, p, in.M, in.N, in.decimals, in.unit);
+    Finish(view, {progress.ptStart, progress.ptSecond, p, foot}, p, {progress.label1});
 }
 
-void CPointToLineTool::Band(CImageView& view, QPoint p)
+void CPointToLineTool::Band(CMeasureSurface& view, QPoint p)
 {
+    MeasureProgress& progress = view.Progress();
     // Between the line and the point nothing follows the mouse.
     if (m_stage != Started)
         return;
     ToolOverlay overlay;
-    overlay.bandLines.append(QLine(view.m_ptStart, p));
-    view.m_ptLast = p;
+    overlay.bandLines.append(QLine(progress.ptStart, p));
+    progress.ptLast = p;
     SetOverlay(view, overlay);
 }

@@ -7,11 +7,11 @@
 class CPointToLineTool : public CStagedTool {
 public:
     CPointToLineTool() : CStagedTool(kMeasurePointToLine) {}
-    void FirstPress(CImageView& view, QPoint p) override;
+    void FirstPress(CMeasureSurface& view, QPoint p) override;
 
 protected:
-    void Press(CImageView& view, QPoint p) override;
-    void Band(CImageView& view, QPoint p) override;
+    void Press(CMeasureSurface& view, QPoint p) override;
+    void Band(CMeasureSurface& view, QPoint p) override;
     ToolHint StageHint(Stage stage) const override
     {
         return stage == Second ? ToolHint::PointToLine : CStagedTool::StageHint(stage);

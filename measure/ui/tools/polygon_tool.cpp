@@ -2,60 +2,65 @@
 
 #include "measure/measure_item.h"
 #include "measure/measure_labels.h"
-#include "measure/ui/cimageview.h"
+#include "measure/ui/measure_surface.h"
 #include "measure/ui/tools/staged_tool.h"
 #include "settings/measure_settings.h"
 
 CPolygonTool::CPolygonTool() : CMeasureTool(kMeasurePolygon) {}
 
-void CPolygonTool::FirstPress(CImageView& view, QPoint p)
+void CPolygonTool::FirstPress(CMeasureSurface& view, QPoint p)
 {
-    view.m_chain.clear();
-    view.m_chainLabels.clear();
-    view.m_ptStart = view.m_ptLast = p;
-    view.m_chain.append(view.PicturePoint(p));
+    MeasureProgress& progress = view.Progress();
+    progress.chain.clear();
+    progress.chainLabels.clear();
+    progress.ptStart = progress.ptLast = p;
+    progress.chain.append(view.PicturePoint(p));
     m_active = true;
     view.BeginCapture(view.VisiblePictureRect());
-    view.m_chainKind = 2;
+    progress.chainKind = 2;
 }
 
-void CPolygonTool::LaterPress(CImageView& view, QPoint p)
+void CPolygonTool::LaterPress(CMeasureSurface& view, QPoint p)
 {
+    MeasureProgress& progress = view.Progress();
     ToolOverlay overlay;
     overlay.marks = m_overlay.marks;
-    overlay.marks.append(QLine(view.m_ptStart, p));
-    view.m_chain.append(view.PicturePoint(p));
-    view.m_ptStart = p;
-    m_closable = view.m_chain.size() > 2;
+    overlay.marks.append(QLine(progress.ptStart, p));
+    progress.chain.append(view.PicturePoint(p));
+    progress.ptStart = p;
+    m_closable = progress.chain.size() > 2;
     SetOverlay(view, overlay);
 }
 
-void CPolygonTool::Move(CImageView& view, QPoint p)
+void CPolygonTool::Move(CMeasureSurface& view, QPoint p)
 {
+    MeasureProgress& progress = view.Progress();
     if (!m_active)
         return;
     ToolOverlay overlay;
     overlay.marks = m_overlay.marks;
-    overlay.bandLines.append(QLine(view.m_ptStart, p));
-    view.m_ptLast = p;
+    overlay.bandLines.append(QLine(progress.ptStart, p));
+    progress.ptLast = p;
     SetOverlay(view, overlay);
 }
 
-void CPolygonTool::DoubleClick(CImageView& view, QPoint p)
+void CPolygonTool::DoubleClick(CMeasureSurface& view, QPoint p)
 {
+    MeasureProgress& progress = view.Progress();
     if (!m_active || !m_closable)
         return;
     const QPoint last = view.PicturePoint(p);
-    view.m_chain.append(last);
-    view.m_chain.append(last);
+    progress.chain.append(last);
+    progress.chain.append(last);
     const LabelInputs in = LabelInputsOf(view);
-    const QString label = PolygonLabel(view.m_chain, g_zoom, in.M, in.N, in.decimals, in.unit);
-    const QList<QPoint> points = view.m_chain;
+    const QString label =
+        PolygonLabel(progress.chain, view.Zoom(), in.M, in.N, in.decimals, in.unit);
+    const QList<QPoint> points = progress.chain;
     Reset();
-    view.m_chain.clear();
-    view.m_chainKind = 0;
+    progress.chain.clear();
+    progress.chainKind = 0;
     view.EndCapture();
-    view.update();
+    view.RepaintAll();
     view.StoreMeasurement(MakeMeasureItem(Kind(), points, {label}, g_settings));
 }
 

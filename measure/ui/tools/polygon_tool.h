@@ -10,10 +10,10 @@ public:
 
     bool IsIdle() const override { return !m_active; }
     bool IsMeasured() const override { return false; }
-    void FirstPress(CImageView& view, QPoint p) override;
-    void LaterPress(CImageView& view, QPoint p) override;
-    void Move(CImageView& view, QPoint p) override;
-    void DoubleClick(CImageView& view, QPoint p) override;
+    void FirstPress(CMeasureSurface& view, QPoint p) override;
+    void LaterPress(CMeasureSurface& view, QPoint p) override;
+    void Move(CMeasureSurface& view, QPoint p) override;
+    void DoubleClick(CMeasureSurface& view, QPoint p) override;
     void Reset() override;
     ToolHint Hint() const override
     {

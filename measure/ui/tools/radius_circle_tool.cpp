@@ -2,13 +2,14 @@
 
 #include "measure/measure_geometry.h"
 #include "measure/measure_labels.h"
-#include "measure/ui/cimageview.h"
+#include "measure/ui/measure_surface.h"
 
 #include <algorithm>
 
-void CRadiusCircleTool::FirstPress(CImageView& view, QPoint p)
+void CRadiusCircleTool::FirstPress(CMeasureSurface& view, QPoint p)
 {
-    view.m_ptStart = view.m_ptLast = p;
+    MeasureProgress& progress = view.Progress();
+    progress.ptStart = progress.ptLast = p;
     // The largest square around the centre that fits in the visible picture, so that the
     // circle stays inside it.
     const QRect r = view.VisiblePictureRect();
@@ -18,25 +19,27 @@ void CRadiusCircleTool::FirstPress(CImageView& view, QPoint p)
                       : QRect(p, p));
 }
 
-void CRadiusCircleTool::Press(CImageView& view, QPoint p)
+void CRadiusCircleTool::Press(CMeasureSurface& view, QPoint p)
 {
-    view.m_ptSecond = p;
+    MeasureProgress& progress = view.Progress();
+    progress.ptSecond = p;
     const LabelInputs in = LabelInputsOf(view);
     const QStringList labels =
-        RadiusCircleLabels(view.m_ptStart, p, in.M, in.N, in.decimals, in.unit);
-    view.m_label1 = labels.value(0);
-    view.m_label2 = labels.value(1);
-    view.m_label3 = labels.value(2);
-    Finish(view, {view.m_ptStart, p}, p, labels);
+        RadiusCircleLabels(progress.ptStart, p, in.M, in.N, in.decimals, in.unit);
+    progress.label1 = labels.value(0);
+    progress.label2 = labels.value(1);
+    progress.label3 = labels.value(2);
+    Finish(view, {progress.ptStart, p}, p, labels);
 }
 
-void CRadiusCircleTool::Band(CImageView& view, QPoint p)
+void CRadiusCircleTool::Band(CMeasureSurface& view, QPoint p)
 {
-    const QPoint o = view.m_ptStart;
+    MeasureProgress& progress = view.Progress();
+    const QPoint o = progress.ptStart;
     const int r = int(PixelDistance(o, p));
     ToolOverlay overlay;
     overlay.bandCircles.append(QRect(o.x() - r, o.y() - r, 2 * r, 2 * r));
     overlay.bandLines.append(QLine(o, p));
-    view.m_ptLast = p;
+    progress.ptLast = p;
     SetOverlay(view, overlay);
 }

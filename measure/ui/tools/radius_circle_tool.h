@@ -7,11 +7,11 @@
 class CRadiusCircleTool : public CStagedTool {
 public:
     CRadiusCircleTool() : CStagedTool(kMeasureRadiusCircle) {}
-    void FirstPress(CImageView& view, QPoint p) override;
+    void FirstPress(CMeasureSurface& view, QPoint p) override;
 
 protected:
-    void Press(CImageView& view, QPoint p) override;
-    void Band(CImageView& view, QPoint p) override;
+    void Press(CMeasureSurface& view, QPoint p) override;
+    void Band(CMeasureSurface& view, QPoint p) override;
     ToolHint StageHint(Stage stage) const override
     {
         return stage == Idle      ? ToolHint::Centre

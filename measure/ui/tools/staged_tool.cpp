@@ -1,11 +1,11 @@
 #include "measure/ui/tools/staged_tool.h"
 
 #include "measure/measure_item.h"
-#include "measure/ui/cimageview.h"
+#include "measure/ui/measure_surface.h"
 #include "measure/view_transform.h"
 #include "settings/measure_settings.h"
 
-void CStagedTool::LaterPress(CImageView& view, QPoint p)
+void CStagedTool::LaterPress(CMeasureSurface& view, QPoint p)
 {
     if (m_stage == Measured) {
         m_stage = Idle;
@@ -15,7 +15,7 @@ void CStagedTool::LaterPress(CImageView& view, QPoint p)
     Press(view, p);
 }
 
-void CStagedTool::Move(CImageView& view, QPoint p)
+void CStagedTool::Move(CMeasureSurface& view, QPoint p)
 {
     if (m_stage == Measured)
         view.MoveLabel(Kind(), p);
@@ -40,27 +40,28 @@ ToolHint CStagedTool::StageHint(Stage stage) const
     return ToolHint::PlaceLabel;
 }
 
-void CStagedTool::Begin(CImageView& view, const QRect& confinement)
+void CStagedTool::Begin(CMeasureSurface& view, const QRect& confinement)
 {
     m_stage = Started;
     view.BeginCapture(confinement);
 }
 
-void CStagedTool::Finish(CImageView& view, const QList<QPoint>& windowPoints, QPoint last,
+void CStagedTool::Finish(CMeasureSurface& view, const QList<QPoint>& windowPoints, QPoint last,
                          QStringList labels)
 {
     const QPoint scroll = view.ScrollOffset();
+    const double zoom = view.Zoom();
     QList<QPoint> points;
     for (QPoint point : windowPoints)
-        points.append(WindowToPictureAnywhere(point, g_zoom, scroll));
+        points.append(WindowToPictureAnywhere(point, zoom, scroll));
     points.append(view.PicturePoint(last));
     m_stage = Measured;
     ClearOverlay(view);
     view.StoreMeasurement(MakeMeasureItem(Kind(), points, std::move(labels), g_settings));
 }
 
-LabelInputs LabelInputsOf(const CImageView& view)
+LabelInputs LabelInputsOf(const CMeasureSurface& view)
 {
-    return {view.m_unitScale, view.m_divisor, g_settings.decimals,
+    return {view.UnitScale(), view.Divisor(), g_settings.decimals,
             QString::fromStdU16String(std::u16string(g_settings.UnitText()))};
 }

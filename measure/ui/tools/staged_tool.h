@@ -19,9 +19,9 @@ public:
     bool IsIdle() const override { return m_stage == Idle; }
     bool IsMeasured() const override { return m_stage == Measured; }
     // Places the label in Measured; hands every other stage to Press.
-    void LaterPress(CImageView& view, QPoint p) final;
+    void LaterPress(CMeasureSurface& view, QPoint p) final;
     // Lets the label follow in Measured; hands every other stage to Band.
-    void Move(CImageView& view, QPoint p) final;
+    void Move(CMeasureSurface& view, QPoint p) final;
     void Reset() override;
     ToolHint Hint() const final { return StageHint(m_stage); }
 
@@ -30,15 +30,15 @@ protected:
     // the label's place.
     virtual ToolHint StageHint(Stage stage) const;
     // A press at p in stage Started or Second.
-    virtual void Press(CImageView& view, QPoint p) = 0;
+    virtual void Press(CMeasureSurface& view, QPoint p) = 0;
     // The mouse at p in stage Started or Second: the tool's rubber band, if it shows one.
-    virtual void Band(CImageView& /*view*/, QPoint /*p*/) {}
+    virtual void Band(CMeasureSurface& /*view*/, QPoint /*p*/) {}
 
     // Begins the measurement at stage Started with the mouse confined to confinement.
-    void Begin(CImageView& view, const QRect& confinement);
+    void Begin(CMeasureSurface& view, const QRect& confinement);
     // Stores the finished item (points are window pixels; the label anchor is added at last,
     // the picture point of the last press) and goes to Measured.
-    void Finish(CImageView& view, const QList<QPoint>& windowPoints, QPoint last,
+    void Finish(CMeasureSurface& view, const QList<QPoint>& windowPoints, QPoint last,
                 QStringList labels);
 
     Stage m_stage = Idle;
@@ -51,4 +51,4 @@ struct LabelInputs {
     int decimals;
     QString unit;
 };
-LabelInputs LabelInputsOf(const CImageView& view);
+LabelInputs LabelInputsOf(const CMeasureSurface& view);

@@ -12,7 +12,7 @@
 class CThreeClickCircleTool : public CStagedTool {
 public:
     explicit CThreeClickCircleTool(int kind) : CStagedTool(kind) {}
-    void FirstPress(CImageView& view, QPoint p) override;
+    void FirstPress(CMeasureSurface& view, QPoint p) override;
     void Translate(QPoint offset) override
     {
         CStagedTool::Translate(offset);
@@ -20,7 +20,7 @@ public:
     }
 
 protected:
-    void Press(CImageView& view, QPoint p) override;
+    void Press(CMeasureSurface& view, QPoint p) override;
     // The centre and labels for the three window points, or nothing when they give no circle.
     virtual std::optional<CentredLabels> Labels(QPoint p1, QPoint p2, QPoint p3,
                                                 const LabelInputs& in) const = 0;
