@@ -1,30 +1,158 @@
 #include "camera/capture_still.h"
 
 #include "camera/capture_name.h"
+#include "image/file_stream.h"
 #include "image/picture.h"
 #include "image/picture_qt.h"
+#include "platform/atomic_writer.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
 constexpr float kCaptureQuality = 90.0f;
 
-// Creates the name exclusively: 1 made (empty), 0 taken already, -1 any other failure.
-int Reserve(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        ::close(fd);
-        return 1;
+// The folder's identity: its path as given and the file it is.
+struct FolderKey {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool operator<(const FolderKey& other) const
+    {
+        return std::tie(path, device, inode) < std::tie(other.path, other.device, other.inode);
     }
-    return errno == EEXIST ? 0 : -1;
+};
+
+// What the captures know of a folder: its time of change as our last capture left it, and the
+// next number to hand out.
+struct KeptNumber {
+    timespec changed {};
+    int next = 1;
+};
+
+std::mutex g_mutex;
+std::map<FolderKey, KeptNumber> g_kept;
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The folder's key and status; false when it cannot be looked at.
+bool LookAt(const std::string& folder, FolderKey& key, struct stat& status)
+{
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    key = {folder, status.st_dev, status.st_ino};
+    return true;
+}
+
+// The kept number of the folder, listing it when it is new to us or changed by someone else
+// since our last capture. Caller holds g_mutex.
+KeptNumber* KeptLocked(const std::string& folder, FolderKey& key)
+{
+    struct stat status {};
+    if (!LookAt(folder, key, status))
+        return nullptr;
+    auto found = g_kept.find(key);
+    if (found != g_kept.end() && SameTime(found->second.changed, status.st_mtim))
+        return &found->second;
+    // The time is taken before the listing: a change during it shows at the next capture.
+    const QDir::Filters everything =
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList names =
+        QDir(QFile::decodeName(QByteArray::fromStdString(folder))).entryList(everything, QDir::Unsorted);
+    KeptNumber& kept = g_kept[key];
+    kept.changed = status.st_mtim;
+    kept.next = NextCaptureNumber(names);
+    return &kept;
+}
+
+// Hands out the folder's next number: 1..9999, 0 when none is left, -1 when the folder
+// cannot be looked at. Caller holds g_mutex.
+int TakeNumberLocked(const std::string& folder)
+{
+    FolderKey key;
+    KeptNumber* kept = KeptLocked(folder, key);
+    if (kept == nullptr)
+        return -1;
+    if (kept->next < 1 || kept->next > kLastCaptureNumber) {
+        kept->next = -1;
+        return 0;
+    }
+    return kept->next++;
+}
+
+// Forgets what is known of the folder: its next capture lists it again (a number handed out
+// for a capture that failed is then free again).
+void ForgetLocked(const std::string& folder)
+{
+    FolderKey key;
+    struct stat status {};
+    if (LookAt(folder, key, status))
+        g_kept.erase(key);
+    else
+        std::erase_if(g_kept, [&](const auto& entry) { return entry.first.path == folder; });
+}
+
+std::string PathOf(const std::string& folder, int number)
+{
+    return folder + '/' + CaptureFileName(number).toStdString();
+}
+
+// Runs change, a change of the folder by this capture, keeping the folder's time of change
+// known when nobody else changed it since our last look (otherwise its next capture lists it).
+// Caller holds g_mutex.
+template <typename Change>
+bool OwnChangeLocked(const std::string& folder, Change change)
+{
+    FolderKey key;
+    struct stat before {};
+    if (!LookAt(folder, key, before))
+        return change();
+    const auto found = g_kept.find(key);
+    const bool known = found != g_kept.end() && SameTime(found->second.changed, before.st_mtim);
+    const bool changed = change();
+    struct stat after {};
+    if (known && LookAt(folder, key, after))
+        found->second.changed = after.st_mtim;
+    else if (found != g_kept.end())
+        g_kept.erase(found);
+    return changed;
+}
+
+// Moves the writer's whole temporary to the number held, or to the next free one. Saved,
+// NumbersUsedUp or SaveFailed; *placed holds the number used. Caller holds g_mutex.
+CaptureResult PlaceLocked(CAtomicWriter& writer, const std::string& folder, int number, int* placed)
+{
+    bool first = true;
+    for (;;) {
+        const bool moved = OwnChangeLocked(folder, [&] {
+            return first ? writer.Commit(false) : writer.CommitAs(PathOf(folder, number));
+        });
+        first = false;
+        if (moved) {
+            *placed = number;
+            return CaptureResult::Saved;
+        }
+        if (writer.Error() != EEXIST)
+            return CaptureResult::SaveFailed;
+        // The name was taken meanwhile: the file there stays, ours takes the next number.
+        number = TakeNumberLocked(folder);
+        if (number == 0)
+            return CaptureResult::NumbersUsedUp;
+        if (number < 0)
+            return CaptureResult::SaveFailed;
+    }
 }
 
 } // namespace
@@ -33,38 +161,53 @@ CaptureResult CaptureStill(const QImage& frame, const QString& folder, QString* 
 {
     if (frame.isNull() || folder.isEmpty())
         return CaptureResult::SaveFailed;
-    QDir dir(folder);
-    if (!dir.exists() && !QDir().mkpath(folder))
+    if (!QDir(folder).exists() && !QDir().mkpath(folder))
         return CaptureResult::SaveFailed;
+    const std::string folderPath = QFile::encodeName(QDir::cleanPath(folder)).toStdString();
 
-    // Made before a name is reserved, so a frame that cannot become a picture leaves nothing.
+    // Made before a number is taken, so a frame that cannot become a picture leaves nothing.
     CPicture picture;
     if (!CreateFromHBITMAP(picture, frame))
         return CaptureResult::SaveFailed;
     picture.SetJpegQuality(kCaptureQuality);
 
-    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    int number = NextCaptureNumber(dir.entryList(everything));
-    QString path;
-    for (;;) {
-        if (number < 0 || number > kLastCaptureNumber)
-            return CaptureResult::NumbersUsedUp;
-        path = dir.filePath(CaptureFileName(number));
-        const int reserved = Reserve(path);
-        if (reserved > 0)
-            break;
-        if (reserved < 0)
-            return CaptureResult::SaveFailed;
-        // Taken since the listing (another capture): the next one.
-        ++number;
+    // The number and the hidden temporary under the lock, the encoding outside it.
+    CAtomicWriter writer;
+    int number;
+    bool opened = false;
+    {
+        const std::lock_guard lock(g_mutex);
+        number = TakeNumberLocked(folderPath);
+        if (number > 0) {
+            opened = OwnChangeLocked(folderPath, [&] {
+                return writer.Open(PathOf(folderPath, number), AtomicMode::NeverReplace);
+            });
+        }
     }
+    if (number == 0)
+        return CaptureResult::NumbersUsedUp;
 
-    // Save writes a temporary file and renames it over the empty reservation.
-    if (!picture.Save(QFile::encodeName(path).constData(), PICTURE_TYPE_JPG)) {
-        QFile::remove(path);
-        return CaptureResult::SaveFailed;
+    CaptureResult result = CaptureResult::SaveFailed;
+    int placed = number;
+    if (opened) {
+        bool encoded;
+        {
+            CFileStream stream(writer.Stream());
+            encoded = picture.Encode(&stream, PICTURE_TYPE_JPG);
+        }
+        if (encoded) {
+            const std::lock_guard lock(g_mutex);
+            result = PlaceLocked(writer, folderPath, number, &placed);
+        }
+    }
+    if (result != CaptureResult::Saved) {
+        // The number handed out is free again: the next capture lists the folder.
+        const std::lock_guard lock(g_mutex);
+        writer.Abandon();
+        ForgetLocked(folderPath);
+        return result;
     }
     if (savedPath != nullptr)
-        *savedPath = path;
+        *savedPath = QDir(folder).filePath(CaptureFileName(placed));
     return CaptureResult::Saved;
 }

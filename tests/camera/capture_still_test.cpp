@@ -1,5 +1,6 @@
 // CaptureStill on real folders: JPEG files the picture library reads back, numbering after the
-// camera's own names, no name taken twice, a missing folder, used-up numbers and a full disk.
+// camera's own names, files put there between captures, no name taken twice, a missing folder,
+// used-up numbers and a full disk.
 #include "camera/capture_still.h"
 
 #include "image/picture.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -95,6 +98,58 @@ TEST(CaptureStill, SavesAJpegNumberedAfterTheCamerasPictures)
                                           "dsci0040.jpg"}));
     EXPECT_EQ(Bytes(folder + "/DSCI0007.JPG"), old7);
     EXPECT_EQ(Bytes(folder + "/DSCI0012.JPG"), old12);
+}
+
+struct AppearingCase {
+    const char* what;
+    // The folder's time of change is put back after the files appear, as when they came
+    // in the same clock tick as the capture before.
+    bool changeUnseen;
+    const char* expected;
+};
+
+TEST(CaptureStill, FilesPutThereBetweenCapturesAreKept)
+{
+    const AppearingCase cases[] = {
+        {"unseen: the kept number's name is taken, the next one is used", true, "DSCI0015.JPG"},
+        {"seen: numbered after the highest again", false, "DSCI0101.JPG"},
+    };
+    for (const AppearingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.path();
+        Write(folder + "/DSCI0012.JPG", "picture twelve");
+        QString first;
+        ASSERT_EQ(CaptureStill(Frame(), folder, &first), CaptureResult::Saved);
+        EXPECT_EQ(first, folder + "/DSCI0013.JPG");
+
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &before), 0);
+        // A card import and a note, while the live view runs.
+        const QByteArray fourteen = "from the card", hundred = "imported", note = "a note";
+        Write(folder + "/DSCI0014.JPG", fourteen);
+        Write(folder + "/DSCI0100.JPG", hundred);
+        Write(folder + "/DSCI0200.txt", note);
+        const timespec modified = c.changeUnseen ? before.st_mtim : timespec{978307200, 0};
+        const timespec times[2] = {before.st_atim, modified};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
+
+        QString next;
+        ASSERT_EQ(CaptureStill(Frame(), folder, &next), CaptureResult::Saved);
+        EXPECT_EQ(next, folder + "/" + c.expected);
+        ExpectStillOfFrame(next);
+        ExpectStillOfFrame(first);
+        EXPECT_EQ(Bytes(folder + "/DSCI0012.JPG"), "picture twelve");
+        EXPECT_EQ(Bytes(folder + "/DSCI0014.JPG"), fourteen);
+        EXPECT_EQ(Bytes(folder + "/DSCI0100.JPG"), hundred);
+        EXPECT_EQ(Bytes(folder + "/DSCI0200.txt"), note);
+        // No temporary stays behind.
+        QStringList expected = {"DSCI0012.JPG", "DSCI0013.JPG", "DSCI0014.JPG", "DSCI0100.JPG",
+                                "DSCI0200.txt", c.expected};
+        expected.sort();
+        EXPECT_EQ(Names(folder), expected);
+    }
 }
 
 TEST(CaptureStill, QuickCapturesNeverShareAName)
