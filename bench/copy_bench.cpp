@@ -1,6 +1,9 @@
-// Speed of the card copy: copying 200 files of 2 MB into a library folder with CopyWorker,
-// against `cp` of the same files plus the worker's 20 ms pause per file, measured in the same
-// run with the two interleaved. Prints the ratio ours / (cp + pause) as median and range.
+// Speed of the card copy: copying 200 files of 2 MB into a library folder with CopyWorker
+// without its pause after each file (the pause only spreads the import over time), against `cp`
+// of the same files, measured in the same run with the two interleaved. Before each side of
+// every round the write-back is flushed and the source files are dropped from the page cache
+// (posix_fadvise DONTNEED), so both read a cold card; the share of source pages still cached
+// is printed. Prints the ratio ours / cp as median and range. Usage: copy_bench [ROUNDS]
 #include "library/copy_worker.h"
 
 #include <QByteArray>
@@ -18,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +36,7 @@ namespace {
 
 constexpr int kFiles = 200;
 constexpr size_t kFileSize = 2 * 1024 * 1024;
+constexpr double kGoal = 1.10;
 
 double Seconds(Clock::duration duration)
 {
@@ -65,6 +71,34 @@ void FreshFolder(const fs::path& folder)
     ::sync();
 }
 
+// Drops the source files from the page cache after the pending write-back; returns the share
+// of their pages still cached afterwards (0 on a cold cache).
+double DropFromCache(const std::vector<std::string>& sources)
+{
+    ::sync();
+    const long page = ::sysconf(_SC_PAGESIZE);
+    size_t pages = 0, resident = 0;
+    std::vector<unsigned char> map;
+    for (const std::string& source : sources) {
+        const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        void* mapped = ::mmap(nullptr, kFileSize, PROT_READ, MAP_SHARED, fd, 0);
+        if (mapped != MAP_FAILED) {
+            map.assign((kFileSize + size_t(page) - 1) / size_t(page), 0);
+            if (::mincore(mapped, kFileSize, map.data()) == 0) {
+                pages += map.size();
+                for (unsigned char m : map)
+                    resident += m & 1;
+            }
+            ::munmap(mapped, kFileSize);
+        }
+        ::close(fd);
+    }
+    return pages == 0 ? 1.0 : double(resident) / double(pages);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -92,8 +126,8 @@ int main(int argc, char** argv)
         sources.push_back((card / name).string());
     }
 
-    const double pause = kFiles * std::chrono::duration<double>(kPauseAfterFile).count();
     std::vector<double> ratios, ours, yardstick;
+    double mostCached = 0;
     const std::atomic<bool> stop{false};
     for (int rep = 0; rep < repetitions; ++rep) {
         double cpTime = 0, workerTime = 0;
@@ -101,6 +135,7 @@ int main(int argc, char** argv)
         for (int turn = 0; turn < 2; ++turn) {
             if ((turn == 0) == (rep % 2 == 0)) {
                 FreshFolder(byCp);
+                mostCached = std::max(mostCached, DropFromCache(sources));
                 const auto start = Clock::now();
                 if (!RunCp(sources, byCp)) {
                     std::fprintf(stderr, "copy_bench: cp failed\n");
@@ -109,9 +144,11 @@ int main(int argc, char** argv)
                 cpTime = Seconds(Clock::now() - start);
             } else {
                 FreshFolder(byWorker);
+                mostCached = std::max(mostCached, DropFromCache(sources));
                 const auto start = Clock::now();
                 CopyWorker(QFile::decodeName(QByteArray::fromStdString(card.string())),
-                           QFile::decodeName(QByteArray::fromStdString(byWorker.string())), stop);
+                           QFile::decodeName(QByteArray::fromStdString(byWorker.string())), stop,
+                           {}, std::chrono::milliseconds(0));
                 workerTime = Seconds(Clock::now() - start);
             }
         }
@@ -120,8 +157,8 @@ int main(int argc, char** argv)
             return 1;
         }
         ours.push_back(workerTime);
-        yardstick.push_back(cpTime + pause);
-        ratios.push_back(workerTime / (cpTime + pause));
+        yardstick.push_back(cpTime);
+        ratios.push_back(workerTime / cpTime);
     }
     fs::remove_all(work);
 
@@ -130,9 +167,11 @@ int main(int argc, char** argv)
         return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
     };
     const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("card copy, %d files of 2 MB, %d interleaved runs: ours %.2f s, cp + %d x 20 ms "
-                "%.2f s (medians); ratio median %.3f, range %.3f to %.3f; goal 1.10 %s\n",
-                kFiles, repetitions, median(ours), kFiles, median(yardstick), median(ratios), *low,
-                *high, median(ratios) <= 1.10 ? "ok" : "OVER");
+    std::printf("card copy without pauses, %d files of 2 MB from a cold cache, %d interleaved "
+                "rounds: ours %.3f s, cp %.3f s (medians); ratio median %.3f, range %.3f to "
+                "%.3f; goal at most %.2f %s\n",
+                kFiles, repetitions, median(ours), median(yardstick), median(ratios), *low, *high,
+                kGoal, median(ratios) <= kGoal ? "ok" : "OVER");
+    std::printf("source pages still cached before a side, at most: %.1f %%\n", 100 * mostCached);
     return 0;
 }
