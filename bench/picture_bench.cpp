@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -231,7 +232,8 @@ void BmpSaveYardstick(benchmark::State& state)
 // --- operations -------------------------------------------------------------------------------
 //
 // `picture_bench --operations [rounds]`: each picture operation against OpenCV doing the same
-// work on the same pixels, in rounds that interleave the runs (the order turns each round).
+// work on the same pixels, in rounds that run every operation in every way (the order of the
+// ways turns each round).
 // Each run is the shortest of three calls; ours works on a fresh copy of the picture each call
 // (the copy is not timed), OpenCV writes into a matrix it keeps. Per round and operation:
 //   ours      the operation as the program runs it (bands over the cores, resident workers)
@@ -402,15 +404,20 @@ int RunOperations(int rounds)
                 "goal", "1band/cv1", "cpu 1b/cv", "ours/cvN", "call/ours");
     CPicture picture;
     cv::Mat result;
-    bool allMet = true;
-    for (const OperationCase& c : kOperationCases) {
-        enum { Ours, OneBand, PerCall, Cv1, CvN, Kinds };
+    enum { Ours, OneBand, PerCall, Cv1, CvN, Kinds };
+    struct Figures {
         std::vector<double> ms[Kinds];
         std::vector<double> ratio, oneRatio, cpuRatio, cvnRatio, callRatio;
-        for (int round = -1; round < rounds; ++round) {
+    };
+    const size_t count = std::size(kOperationCases);
+    std::vector<Figures> figures(count);
+    // Every round runs every operation, so that all of them meet the machine's changing load
+    // alike; within a round the order of the five runs turns.
+    for (int round = -1; round < rounds; ++round) {
+        for (size_t op = 0; op < count; ++op) {
+            const OperationCase& c = kOperationCases[op];
             Timing t[Kinds];
             for (int k = 0; k < Kinds; ++k) {
-                // The order turns each round, so that no side always follows the same one.
                 const int which = (k + std::max(round, 0)) % Kinds;
                 switch (which) {
                 case Ours: t[which] = TimeOurs(c, picture, 0, BandThreads::Resident); break;
@@ -422,27 +429,32 @@ int RunOperations(int rounds)
             }
             if (round < 0)
                 continue;  // warming up
+            Figures& f = figures[op];
             for (int k = 0; k < Kinds; ++k)
-                ms[k].push_back(t[k].wall);
-            ratio.push_back(t[Ours].wall / t[Cv1].wall);
-            oneRatio.push_back(t[OneBand].wall / t[Cv1].wall);
-            cpuRatio.push_back(t[OneBand].cpu / t[Cv1].cpu);
-            cvnRatio.push_back(t[Ours].wall / t[CvN].wall);
-            callRatio.push_back(t[PerCall].wall / t[Ours].wall);
+                f.ms[k].push_back(t[k].wall);
+            f.ratio.push_back(t[Ours].wall / t[Cv1].wall);
+            f.oneRatio.push_back(t[OneBand].wall / t[Cv1].wall);
+            f.cpuRatio.push_back(t[OneBand].cpu / t[Cv1].cpu);
+            f.cvnRatio.push_back(t[Ours].wall / t[CvN].wall);
+            f.callRatio.push_back(t[PerCall].wall / t[Ours].wall);
         }
-        const double median = Median(ratio);
+    }
+    bool allMet = true;
+    for (size_t op = 0; op < count; ++op) {
+        const Figures& f = figures[op];
+        const double median = Median(f.ratio);
         const bool met = median <= kOperationGoal;
         allMet = allMet && met;
         char range[64];
         std::snprintf(range, sizeof range, "%.2f [%.2f-%.2f]", median,
-                      *std::min_element(ratio.begin(), ratio.end()),
-                      *std::max_element(ratio.begin(), ratio.end()));
+                      *std::min_element(f.ratio.begin(), f.ratio.end()),
+                      *std::max_element(f.ratio.begin(), f.ratio.end()));
         std::printf("%-12s %7.2f %7.2f %8.2f %7.2f %7.2f | %-22s %4.2f %s | %9.2f %9.2f %9.2f "
                     "%9.2f\n",
-                    c.name, Median(ms[Ours]), Median(ms[OneBand]), Median(ms[PerCall]),
-                    Median(ms[Cv1]), Median(ms[CvN]), range, kOperationGoal,
-                    met ? "ok  " : "OVER", Median(oneRatio), Median(cpuRatio), Median(cvnRatio),
-                    Median(callRatio));
+                    kOperationCases[op].name, Median(f.ms[Ours]), Median(f.ms[OneBand]),
+                    Median(f.ms[PerCall]), Median(f.ms[Cv1]), Median(f.ms[CvN]), range,
+                    kOperationGoal, met ? "ok  " : "OVER", Median(f.oneRatio),
+                    Median(f.cpuRatio), Median(f.cvnRatio), Median(f.callRatio));
     }
     std::printf("%s; load average %.2f\n",
                 allMet ? "every operation meets its goal" : "an operation misses its goal",
