@@ -233,18 +233,18 @@ void BmpSaveYardstick(benchmark::State& state)
 //
 // `picture_bench --operations [rounds]`: each picture operation against OpenCV doing the same
 // work on the same pixels, in rounds that run every operation in every way (the order of the
-// ways turns each round).
-// Each run is the shortest of three calls; ours works on a fresh copy of the picture each call
-// (the copy is not timed), OpenCV writes into a matrix it keeps. Per round and operation:
+// ways turns each round). Each run is the shortest of three calls; ours works on a fresh copy
+// of the picture each call (the copy is not timed), OpenCV writes into a matrix it keeps. Per
+// round and operation:
 //   ours      the operation as the program runs it (bands over the cores, resident workers)
 //   1 band    the same operation forced into one band on one thread
 //   per call  bands on threads started for the call instead of the resident workers
 //   cv 1      OpenCV with one thread (cv::setNumThreads(1)), the yardstick
-//   cv N      OpenCV with a thread per core
+// Then, in rounds of their own, OpenCV with one thread against OpenCV with a thread per core.
 // Printed: median times in ms, the median ratio ours / cv 1 with its range over the rounds
-// against the goal, and the median ratios 1 band / cv 1, the same by the time the calling
-// thread spent (one core's work, whatever else the machine runs), ours / cv N and
-// per call / ours. When cv N is no faster than cv 1 the machine had no core to spare.
+// against the goal, the median ratios 1 band / cv 1, the same by the time the calling thread
+// spent (one core's work, whatever else the machine runs) and per call / ours; from the second
+// part cv 1, cv N, their median ratio, and the median of ours over the median of cv N.
 
 struct OperationCase {
     const char* name;
@@ -399,20 +399,22 @@ int RunOperations(int rounds)
     std::printf("picture operations on a %d x %d 24-bit picture, %d cores, %d interleaved rounds "
                 "(each run the shortest of %d calls); load average %.2f\n",
                 kWidth, kHeight, cores, rounds, kTries, LoadAverage());
-    std::printf("%-12s %7s %7s %8s %7s %7s | %-22s %4s      | %9s %9s %9s %9s\n", "operation",
-                "ours", "1 band", "per call", "cv 1", "cv N", "ours/cv 1 median [range]",
-                "goal", "1band/cv1", "cpu 1b/cv", "ours/cvN", "call/ours");
+    std::printf("%-12s %7s %7s %8s %7s | %-22s %4s      | %9s %9s %9s | %7s %7s %9s %9s\n",
+                "operation", "ours", "1 band", "per call", "cv 1", "ours/cv 1 median [range]",
+                "goal", "1band/cv1", "cpu 1b/cv", "call/ours", "cv 1", "cv N", "cvN/cv1",
+                "ours/cvN");
     CPicture picture;
     cv::Mat result;
-    enum { Ours, OneBand, PerCall, Cv1, CvN, Kinds };
+    enum { Ours, OneBand, PerCall, Cv1, Kinds };
     struct Figures {
         std::vector<double> ms[Kinds];
-        std::vector<double> ratio, oneRatio, cpuRatio, cvnRatio, callRatio;
+        std::vector<double> ratio, oneRatio, cpuRatio, callRatio;
+        std::vector<double> cv1, cvN, cvRatio;  // second part
     };
     const size_t count = std::size(kOperationCases);
     std::vector<Figures> figures(count);
     // Every round runs every operation, so that all of them meet the machine's changing load
-    // alike; within a round the order of the five runs turns.
+    // alike; within a round the order of the runs turns.
     for (int round = -1; round < rounds; ++round) {
         for (size_t op = 0; op < count; ++op) {
             const OperationCase& c = kOperationCases[op];
@@ -424,7 +426,6 @@ int RunOperations(int rounds)
                 case OneBand: t[which] = TimeOurs(c, picture, 1, BandThreads::Resident); break;
                 case PerCall: t[which] = TimeOurs(c, picture, 0, BandThreads::PerCall); break;
                 case Cv1: t[which] = TimeYardstick(c, result, 1); break;
-                case CvN: t[which] = TimeYardstick(c, result, cores); break;
                 }
             }
             if (round < 0)
@@ -435,8 +436,24 @@ int RunOperations(int rounds)
             f.ratio.push_back(t[Ours].wall / t[Cv1].wall);
             f.oneRatio.push_back(t[OneBand].wall / t[Cv1].wall);
             f.cpuRatio.push_back(t[OneBand].cpu / t[Cv1].cpu);
-            f.cvnRatio.push_back(t[Ours].wall / t[CvN].wall);
             f.callRatio.push_back(t[PerCall].wall / t[Ours].wall);
+        }
+    }
+    // OpenCV on every core in rounds of its own: its pool's threads wait busily for a while
+    // after each call and would take the cores from whatever runs next.
+    for (int round = -1; round < rounds; ++round) {
+        for (size_t op = 0; op < count; ++op) {
+            const OperationCase& c = kOperationCases[op];
+            const bool manyFirst = round % 2 == 0;
+            const Timing a = TimeYardstick(c, result, manyFirst ? cores : 1);
+            const Timing b = TimeYardstick(c, result, manyFirst ? 1 : cores);
+            if (round < 0)
+                continue;
+            const double one = manyFirst ? b.wall : a.wall;
+            const double many = manyFirst ? a.wall : b.wall;
+            figures[op].cv1.push_back(one);
+            figures[op].cvN.push_back(many);
+            figures[op].cvRatio.push_back(many / one);
         }
     }
     bool allMet = true;
@@ -449,12 +466,13 @@ int RunOperations(int rounds)
         std::snprintf(range, sizeof range, "%.2f [%.2f-%.2f]", median,
                       *std::min_element(f.ratio.begin(), f.ratio.end()),
                       *std::max_element(f.ratio.begin(), f.ratio.end()));
-        std::printf("%-12s %7.2f %7.2f %8.2f %7.2f %7.2f | %-22s %4.2f %s | %9.2f %9.2f %9.2f "
-                    "%9.2f\n",
+        std::printf("%-12s %7.2f %7.2f %8.2f %7.2f | %-22s %4.2f %s | %9.2f %9.2f %9.2f | %7.2f "
+                    "%7.2f %9.2f %9.2f\n",
                     kOperationCases[op].name, Median(f.ms[Ours]), Median(f.ms[OneBand]),
-                    Median(f.ms[PerCall]), Median(f.ms[Cv1]), Median(f.ms[CvN]), range,
-                    kOperationGoal, met ? "ok  " : "OVER", Median(f.oneRatio),
-                    Median(f.cpuRatio), Median(f.cvnRatio), Median(f.callRatio));
+                    Median(f.ms[PerCall]), Median(f.ms[Cv1]), range, kOperationGoal,
+                    met ? "ok  " : "OVER", Median(f.oneRatio), Median(f.cpuRatio),
+                    Median(f.callRatio), Median(f.cv1), Median(f.cvN), Median(f.cvRatio),
+                    Median(f.ms[Ours]) / Median(f.cvN));
     }
     std::printf("%s; load average %.2f\n",
                 allMet ? "every operation meets its goal" : "an operation misses its goal",
