@@ -77,9 +77,8 @@ const std::vector<IncludeRule>& Rules()
         {"a model file includes the ids", kModelFolders, Joined(kModelExcept, {"resources/"}),
          {"resources/ids.h"}},
         {"a button includes the ids", {"controls/"}, {}, {"resources/ids.h"}},
-        // To enable once the measurement tools see the view through their own interface:
-        // {"a measurement tool includes the picture view",
-        //  {"measure/ui/tools/", "measure/ui/measure_tool."}, {}, {"measure/ui/cimageview.h"}},
+        {"a measurement tool includes the picture view",
+         {"measure/ui/tools/", "measure/ui/measure_tool."}, {}, {"measure/ui/cimageview.h"}},
     };
     return rules;
 }
@@ -205,6 +204,12 @@ const CheckerCase kCheckerCases[] = {
     {"resources/menu_table.cpp", false, "resources/ids.h", ""},
     {"playback/ui/player_controls.cpp", false, "resources/ids.h", ""},
     {"controls/cflatbutton.cpp", false, "resources/ids.h", "a button includes the ids"},
+    {"measure/ui/tools/line_tool.cpp", false, "measure/ui/cimageview.h",
+     "a measurement tool includes the picture view"},
+    {"measure/ui/measure_tool.cpp", false, "measure/ui/cimageview.h",
+     "a measurement tool includes the picture view"},
+    {"measure/ui/tools/line_tool.cpp", false, "measure/ui/measure_surface.h", ""},
+    {"measure/ui/cimageview.cpp", false, "measure/ui/measure_tool.h", ""},
 };
 
 TEST(IncludeGraphTest, CheckerNamesTheRuleEachMadeUpIncludeBreaks)
