@@ -10,7 +10,12 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <map>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -19,6 +24,9 @@
 namespace {
 
 constexpr float kCaptureQuality = 90.0f;
+constexpr size_t kWriteBuffer = 256 * 1024;
+// "DSCI0013.JPG"
+constexpr size_t kCaptureNameBytes = 12;
 
 // The folder's identity: its path as given and the file it is.
 struct FolderKey {
@@ -56,6 +64,28 @@ bool LookAt(const std::string& folder, FolderKey& key, struct stat& status)
     return true;
 }
 
+// The names of the folder that can be capture names (12 bytes, see capture_name.h), read
+// without sorting and without looking at the files; false when it cannot be read.
+bool ListCandidates(const std::string& folder, QStringList& names)
+{
+    DIR* const dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return false;
+    bool complete = true;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            complete = errno == 0;
+            break;
+        }
+        if (std::strlen(entry->d_name) == kCaptureNameBytes)
+            names << QFile::decodeName(entry->d_name);
+    }
+    ::closedir(dir);
+    return complete;
+}
+
 // The kept number of the folder, listing it when it is new to us or changed by someone else
 // since our last capture. Caller holds g_mutex.
 KeptNumber* KeptLocked(const std::string& folder, FolderKey& key)
@@ -67,10 +97,9 @@ KeptNumber* KeptLocked(const std::string& folder, FolderKey& key)
     if (found != g_kept.end() && SameTime(found->second.changed, status.st_mtim))
         return &found->second;
     // The time is taken before the listing: a change during it shows at the next capture.
-    const QDir::Filters everything =
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    const QStringList names =
-        QDir(QFile::decodeName(QByteArray::fromStdString(folder))).entryList(everything, QDir::Unsorted);
+    QStringList names;
+    if (!ListCandidates(folder, names))
+        return nullptr;
     KeptNumber& kept = g_kept[key];
     kept.changed = status.st_mtim;
     kept.next = NextCaptureNumber(names);
@@ -171,7 +200,9 @@ CaptureResult CaptureStill(const QImage& frame, const QString& folder, QString* 
         return CaptureResult::SaveFailed;
     picture.SetJpegQuality(kCaptureQuality);
 
-    // The number and the hidden temporary under the lock, the encoding outside it.
+    // The number and the hidden temporary under the lock, the encoding outside it. The
+    // stream's buffer outlives the writer, which closes the stream.
+    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWriteBuffer]);
     CAtomicWriter writer;
     int number;
     bool opened = false;
@@ -190,6 +221,9 @@ CaptureResult CaptureStill(const QImage& frame, const QString& folder, QString* 
     CaptureResult result = CaptureResult::SaveFailed;
     int placed = number;
     if (opened) {
+        // Large writes: a still of a few hundred kilobytes in a few system calls.
+        if (buffer)
+            std::setvbuf(writer.Stream(), buffer.get(), _IOFBF, kWriteBuffer);
         bool encoded;
         {
             CFileStream stream(writer.Stream());
