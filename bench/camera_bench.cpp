@@ -2,17 +2,20 @@
 // 1. Live view of a 1280 x 720, 30 frames per second live source for 10 s through CLiveCamera,
 //    each FrameReady's frame scaled to 960 x 540 as the view paints it: frames consumed per
 //    frame the source produced, median and range over a few runs (goal at least 98 %).
-// 2. CaptureStill of a 1280 x 720 frame against one JPEG encode of the same frame by the picture
-//    library (quality 90, to memory), run alternately with the order swapped every repetition:
-//    median ratio and range (goal at most 1.5).
+// 2. CaptureStill of a 1280 x 720 frame into a library folder of 5,000 files (4,000 camera
+//    pictures, 800 clips, 200 other files) against one libjpeg-turbo encode of the same frame to
+//    memory (quality 90, 4:2:0, as the capture writes it), and the same capture into an empty
+//    folder, in rounds that rotate their order: median and range of the ratios, by wall time
+//    and by the calling thread's processor time (user and system), which a loaded machine
+//    disturbs less (goal at most 1.5). The stills stay in the folders, as in use (removing one
+//    would change the folder and bring a new listing); the first capture into the large folder,
+//    which lists it, is reported on its own.
 #include "camera/capture_still.h"
 #include "camera/live_camera.h"
-#include "image/mem_stream.h"
-#include "image/picture.h"
-#include "image/picture_qt.h"
 #include "tests/test_camera/test_pattern_source.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -20,14 +23,21 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace {
 
 constexpr int kViewRuns = 3;
 constexpr int kViewMs = 10000;
-constexpr int kCaptureRepetitions = 31;
+constexpr int kCaptureRepetitions = 61;
+constexpr int kPictures = 4000;
+constexpr int kClips = 800;
+constexpr int kOthers = 200;
 constexpr double kViewGoal = 0.98;
 constexpr double kCaptureGoal = 1.5;
 const CameraMode kMode{1280, 720, 30, 1};
@@ -70,26 +80,92 @@ double ViewShare(CTestPatternSource& source, const CameraDevice& device, QImage*
     return produced == 0 ? 0 : double(consumed) / double(produced);
 }
 
-qint64 TimeCapture(const QImage& frame, const QString& folder)
+// The library folder: empty files under the names a camera and its import give.
+bool MakeLibrary(const QString& folder)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QString saved;
-    if (CaptureStill(frame, folder, &saved) != CaptureResult::Saved)
-        std::fprintf(stderr, "capture failed\n");
-    const qint64 elapsed = timer.nsecsElapsed();
-    QFile::remove(saved);
-    return elapsed;
+    const auto touch = [&](const QString& name) {
+        QFile file(folder + QLatin1Char('/') + name);
+        return file.open(QIODevice::WriteOnly);
+    };
+    for (int i = 0; i < kPictures; ++i) {
+        if (!touch(QString::asprintf("DSCI%04d.JPG", i)))
+            return false;
+    }
+    for (int i = 0; i < kClips; ++i) {
+        if (!touch(QString::asprintf("MOVI%04d.AVI", i)))
+            return false;
+    }
+    for (int i = 0; i < kOthers; ++i) {
+        if (!touch(QString::asprintf("notes%03d.txt", i)))
+            return false;
+    }
+    return true;
 }
 
-qint64 TimeEncode(CPicture& picture)
+// Wall and calling-thread processor time of one call, ns.
+struct Times {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double ThreadCpuNs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+template <typename Call>
+Times Time(Call call)
 {
     QElapsedTimer timer;
+    const double cpu = ThreadCpuNs();
     timer.start();
-    CMemStream stream;
-    if (!picture.Encode(&stream, PICTURE_TYPE_JPG))
+    call();
+    return {double(timer.nsecsElapsed()), ThreadCpuNs() - cpu};
+}
+
+void Capture(const QImage& frame, const QString& folder)
+{
+    if (CaptureStill(frame, folder, nullptr) != CaptureResult::Saved)
+        std::fprintf(stderr, "capture failed\n");
+}
+
+// One libjpeg-turbo encode of the frame (24-bit rows) to memory, quality 90, 4:2:0.
+void Encode(const QImage& frame)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(frame.width());
+    cinfo.image_height = JDIMENSION(frame.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = frame.format() == QImage::Format_BGR888 ? JCS_EXT_BGR : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    cinfo.comp_info[0].h_samp_factor = 2;
+    cinfo.comp_info[0].v_samp_factor = 2;
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<uchar*>(frame.constScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    if (size == 0)
         std::fprintf(stderr, "encode failed\n");
-    return timer.nsecsElapsed();
+    std::free(buffer);
+}
+
+void PrintRatios(const char* what, const std::vector<double>& ratios)
+{
+    std::printf("  %s: median %.2f, range %.2f to %.2f\n", what, Median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
 }
 
 } // namespace
@@ -121,36 +197,62 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no frame to capture\n");
         return 2;
     }
-    QTemporaryDir dir;
-    CPicture picture;
-    if (!dir.isValid() || !CreateFromHBITMAP(picture, frame)) {
-        std::fprintf(stderr, "cannot prepare the capture\n");
+    // The yardstick reads 24-bit rows as they are: BGR as the live camera gives them, else RGB.
+    const QImage rows = frame.format() == QImage::Format_BGR888
+                            ? frame
+                            : frame.convertToFormat(QImage::Format_RGB888);
+    QTemporaryDir dir, emptyDir;
+    if (!dir.isValid() || !emptyDir.isValid() || !MakeLibrary(dir.path())) {
+        std::fprintf(stderr, "cannot make the library folders\n");
         return 2;
     }
-    picture.SetJpegQuality(90.0f);
-    std::vector<double> ratios, ours, yardstick;
-    TimeCapture(frame, dir.path());   // warm-up
-    TimeEncode(picture);
+    std::vector<double> encodes;
+    for (int i = 0; i < 5; ++i)
+        encodes.push_back(Time([&] { Encode(rows); }).wall);
+    const double first = Time([&] { Capture(frame, dir.path()); }).wall;
+    Capture(frame, emptyDir.path());   // warm-up
+    std::printf("Capture of a %d x %d frame into a folder of %d files:\n", frame.width(),
+                frame.height(), kPictures + kClips + kOthers);
+    std::printf("  first capture (lists the folder) %.2f ms, %.1f times the median of %zu "
+                "encodes before it\n",
+                first / 1e6, first / Median(encodes), encodes.size());
+
+    // Each round: the capture into the large folder (0), into the empty one (1) and the
+    // encode (2), in an order that rotates.
+    std::vector<double> wall[3], cpu[3], byWall, byCpu, emptyByWall, largeByEmpty;
     for (int i = 0; i < kCaptureRepetitions; ++i) {
-        qint64 capture, encode;
-        if (i % 2 == 0) {
-            capture = TimeCapture(frame, dir.path());
-            encode = TimeEncode(picture);
-        } else {
-            encode = TimeEncode(picture);
-            capture = TimeCapture(frame, dir.path());
+        Times times[3];
+        for (int k = 0; k < 3; ++k) {
+            const int which = (i + k) % 3;
+            if (which == 0)
+                times[0] = Time([&] { Capture(frame, dir.path()); });
+            else if (which == 1)
+                times[1] = Time([&] { Capture(frame, emptyDir.path()); });
+            else
+                times[2] = Time([&] { Encode(rows); });
         }
-        ours.push_back(double(capture));
-        yardstick.push_back(double(encode));
-        ratios.push_back(double(capture) / double(encode));
+        for (int k = 0; k < 3; ++k) {
+            wall[k].push_back(times[k].wall);
+            cpu[k].push_back(times[k].cpu);
+        }
+        byWall.push_back(times[0].wall / times[2].wall);
+        byCpu.push_back(times[0].cpu / times[2].cpu);
+        emptyByWall.push_back(times[1].wall / times[2].wall);
+        largeByEmpty.push_back(times[0].cpu / times[1].cpu);
     }
-    const double ratio = Median(ratios);
-    std::printf("Capture of a 1280 x 720 frame: CaptureStill %.2f ms, JPEG encode to memory %.2f ms "
-                "(medians of %d)\n",
-                Median(ours) / 1e6, Median(yardstick) / 1e6, kCaptureRepetitions);
-    std::printf("  ratio median %.2f, range %.2f to %.2f, goal at most %.1f %s\n", ratio,
-                *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()), kCaptureGoal,
+    std::printf("  medians of %d rounds, wall (processor) ms: capture %.2f (%.2f), into an empty "
+                "folder %.2f (%.2f), libjpeg-turbo encode to memory %.2f (%.2f)\n",
+                kCaptureRepetitions, Median(wall[0]) / 1e6, Median(cpu[0]) / 1e6,
+                Median(wall[1]) / 1e6, Median(cpu[1]) / 1e6, Median(wall[2]) / 1e6,
+                Median(cpu[2]) / 1e6);
+    PrintRatios("capture / encode, wall", byWall);
+    PrintRatios("capture / encode, processor", byCpu);
+    PrintRatios("capture into the empty folder / encode, wall", emptyByWall);
+    PrintRatios("capture into the large / the empty folder, processor", largeByEmpty);
+    const double ratio = Median(byWall);
+    std::printf("  goal: capture / encode at most %.1f: %s\n", kCaptureGoal,
                 ratio <= kCaptureGoal ? "ok" : "OVER");
+    const int files = int(QDir(dir.path()).entryList(QDir::Files).size());
+    std::printf("  %d files in the large folder afterwards\n", files);
     return 0;
 }
