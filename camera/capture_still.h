@@ -15,8 +15,10 @@ enum class CaptureResult { Saved, NumbersUsedUp, SaveFailed };
 // The next number is kept per folder in memory: the folder is listed at its first capture and
 // again only when its time of change differs from the one our own last capture left (a file
 // added, removed or renamed by someone else), so a capture into a large folder costs little
-// more than the encoding. A change in the same clock tick as our own capture can go unseen;
-// the exclusive rename still keeps every file, and the next change seen brings a new listing.
+// more than the encoding. Where the system gives a folder that was just looked at a finer time
+// at its next change (Linux 6.13 and later on ext4, XFS, Btrfs and tmpfs) every later change
+// shows; elsewhere a change in the clock tick of our own capture can go unseen, and then the
+// exclusive rename still keeps every file and the next change seen brings a new listing.
 //
 // On Saved *savedPath (when given) holds the file's path. NumbersUsedUp when no number up to
 // 9999 is free after the highest (nothing is written); SaveFailed for a null frame, a folder
