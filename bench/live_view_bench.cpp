@@ -5,7 +5,8 @@
 // newest frame to the view as the camera feature does, and the view paints it scaled to fit.
 // Figures per source size: the share of the source's frames that were painted (each frame
 // counted once however often it is painted), median and range over a few runs (goal at least
-// 98 %), and the median time of one paint of the view.
+// 98 %); the frames painted per frame due at the mode's rate in the same time (a source that
+// falls behind on a busy machine makes fewer frames); and the median time of one paint.
 // Usage: live_view_bench [RUNS]
 #include "camera/live_camera.h"
 #include "camera/ui/cliveview.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -60,9 +62,10 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// One run: the share of the source's frames the view painted; the paints' times are added.
+// One run: the share of the source's frames the view painted; the share of the frames due
+// at the mode's rate goes to *dueShare and the paints' times are added to *paintMs.
 double ViewRun(CTestPatternSource& source, const CameraDevice& device, const CameraMode& mode,
-               std::vector<double>* paintMs)
+               double* dueShare, std::vector<double>* paintMs)
 {
     CCountingLiveView view;
     view.resize(kViewSize);
@@ -70,13 +73,13 @@ double ViewRun(CTestPatternSource& source, const CameraDevice& device, const Cam
     CLiveCamera camera(source);
     QObject::connect(&camera, &CLiveCamera::FrameReady, &view,
                      [&] { view.SetFrame(camera.LatestFrame()); });
+    // Counted from before the start, so the frames made while the pipeline starts count too.
+    const quint64 before = source.FramesProduced(device.id);
     QString reason;
     if (!camera.Start(device, mode, &reason)) {
         std::fprintf(stderr, "the live view does not start: %s\n", qPrintable(reason));
         return 0;
     }
-    // Counted from the first frame on, which Start waited for.
-    const quint64 before = source.FramesProduced(device.id) - 1;
     QEventLoop loop;
     QTimer::singleShot(kViewMs, &loop, &QEventLoop::quit);
     loop.exec();
@@ -90,7 +93,10 @@ double ViewRun(CTestPatternSource& source, const CameraDevice& device, const Cam
                 static_cast<unsigned long long>(produced),
                 static_cast<unsigned long long>(received));
     paintMs->insert(paintMs->end(), view.paintMs.begin(), view.paintMs.end());
-    return produced == 0 ? 0 : std::min(1.0, double(view.painted) / double(produced));
+    const double due =
+        double(kViewMs) / 1000 * mode.fpsNumerator / std::max(1, mode.fpsDenominator);
+    *dueShare = double(view.painted) / due;
+    return produced == 0 ? 0 : double(view.painted) / double(produced);
 }
 
 } // namespace
@@ -104,8 +110,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "GStreamer does not start\n");
         return 2;
     }
-    const QString id = source.AddDevice("Bench camera", std::vector<CameraMode>(std::begin(kModes), std::end(kModes)),
-                                        "smpte", TestDeviceKind::Jpeg);
+    const QString id =
+        source.AddDevice("Bench camera", std::vector<CameraMode>(std::begin(kModes), std::end(kModes)),
+                         "smpte", TestDeviceKind::Jpeg);
     CameraDevice device;
     for (const CameraDevice& d : source.Devices())
         if (d.id == id)
@@ -116,15 +123,24 @@ int main(int argc, char** argv)
     for (const CameraMode& mode : kModes) {
         std::printf("  %d x %d at %d fps:\n", mode.width, mode.height,
                     mode.fpsNumerator / std::max(1, mode.fpsDenominator));
-        std::vector<double> shares, paintMs;
-        for (int run = 0; run < runs; ++run)
-            shares.push_back(ViewRun(source, device, mode, &paintMs));
+        std::vector<double> shares, dueShares, paintMs;
+        for (int run = 0; run < runs; ++run) {
+            double dueShare = 0;
+            shares.push_back(ViewRun(source, device, mode, &dueShare, &paintMs));
+            dueShares.push_back(dueShare);
+        }
         const double share = Median(shares);
         std::printf("    painted / produced: median %.1f %%, range %.1f to %.1f %%, goal at least "
-                    "%.0f %% %s; one paint %.2f ms (median of %zu)\n",
+                    "%.0f %% %s\n",
                     100 * share, 100 * *std::min_element(shares.begin(), shares.end()),
                     100 * *std::max_element(shares.begin(), shares.end()), 100 * kGoal,
-                    share >= kGoal ? "ok" : "UNDER", Median(paintMs), paintMs.size());
+                    share >= kGoal ? "ok" : "UNDER");
+        std::printf("    painted / due at the mode's rate: median %.1f %%, range %.1f to %.1f %%; "
+                    "one paint %.2f ms (median of %zu)\n",
+                    100 * Median(dueShares),
+                    100 * *std::min_element(dueShares.begin(), dueShares.end()),
+                    100 * *std::max_element(dueShares.begin(), dueShares.end()), Median(paintMs),
+                    paintMs.size());
     }
     return 0;
 }
