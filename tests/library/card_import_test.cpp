@@ -245,7 +245,9 @@ private slots:
         QSignalSpy progress(import.get(), &CCardImport::copyProgress);
         int finishedAfterDelete = 0;
         import->StartCopy(card);
-        QVERIFY(progress.wait(10000));
+        // The first report (0 of 40) comes before any file is copied: wait for the first file.
+        while (progress.isEmpty() || progress.last().at(0).toInt() < 1)
+            QVERIFY(progress.wait(10000));
         const QPointer<QThread> worker = import->findChild<QThread*>();
         QVERIFY(worker != nullptr);
         QVERIFY(worker->isRunning());
