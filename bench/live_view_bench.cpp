@@ -110,9 +110,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "GStreamer does not start\n");
         return 2;
     }
-    const QString id =
-        source.AddDevice("Bench camera", std::vector<CameraMode>(std::begin(kModes), std::end(kModes)),
-                         "smpte", TestDeviceKind::Jpeg);
+    const std::vector<CameraMode> modes(std::begin(kModes), std::end(kModes));
+    const QString id = source.AddDevice("Bench camera", modes, "smpte", TestDeviceKind::Jpeg);
     CameraDevice device;
     for (const CameraDevice& d : source.Devices())
         if (d.id == id)

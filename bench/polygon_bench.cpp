@@ -1,9 +1,10 @@
 // Speed of PolygonPixelArea against OpenCV's fillPoly into a cleared 2560 x 1920 mask and
 // countNonZero of it (single-threaded), on polygons of 100, 1,000 and 10,000 vertices spanning
 // the picture: a jagged star (a row crosses many edges) and a traced outline (a wobbly closed
-// line, as drawn around a cell; a row crosses few edges), measured in the same run with the two interleaved (the order swapped
-// every repetition). Prints per size the ratio ours / OpenCV as median and range, the median
-// times of one call and both pixel counts (OpenCV also counts the pixels its outline touches).
+// line, as drawn around a cell; a row crosses few edges), measured in the same run with the two
+// interleaved (the order swapped every repetition). Prints per shape and size the ratio
+// ours / OpenCV as median and range, the median times of one call and both pixel counts
+// (OpenCV also counts the pixels its outline touches).
 // Usage: polygon_bench [REPETITIONS]
 #include "measure/measure_geometry.h"
 
@@ -124,9 +125,10 @@ int main(int argc, char** argv)
             cvTimes.push_back(yardstick / calls);
         }
         const double median = Median(ratios);
-        std::printf("  %-7s %5d vertices: median %.3f, range %.3f .. %.3f %s; one call %.3f ms against "
-                    "%.3f ms; pixels %.0f against %.0f\n",
-                    star ? "star" : "outline", vertices, median, *std::min_element(ratios.begin(), ratios.end()),
+        std::printf("  %-7s %5d vertices: median %.3f, range %.3f .. %.3f %s; one call %.3f ms "
+                    "against %.3f ms; pixels %.0f against %.0f\n",
+                    star ? "star" : "outline", vertices, median,
+                    *std::min_element(ratios.begin(), ratios.end()),
                     *std::max_element(ratios.begin(), ratios.end()),
                     median <= kGoal ? "ok" : "OVER", Median(oursTimes) * 1e3, Median(cvTimes) * 1e3,
                     PolygonPixelArea(points), FilledPixels(mask, polygon));
