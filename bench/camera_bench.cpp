@@ -10,6 +10,8 @@
 //    disturbs less (goal at most 1.5). The stills stay in the folders, as in use (removing one
 //    would change the folder and bring a new listing); the first capture into the large folder,
 //    which lists it, is reported on its own.
+#include "bench/jpeg_yardstick.h"
+#include "bench/library_folder.h"
 #include "camera/capture_still.h"
 #include "camera/live_camera.h"
 #include "tests/test_camera/test_pattern_source.h"
@@ -28,7 +30,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include <jpeglib.h>
 
 namespace {
 
@@ -83,23 +84,7 @@ double ViewShare(CTestPatternSource& source, const CameraDevice& device, QImage*
 // The library folder: empty files under the names a camera and its import give.
 bool MakeLibrary(const QString& folder)
 {
-    const auto touch = [&](const QString& name) {
-        QFile file(folder + QLatin1Char('/') + name);
-        return file.open(QIODevice::WriteOnly);
-    };
-    for (int i = 0; i < kPictures; ++i) {
-        if (!touch(QString::asprintf("DSCI%04d.JPG", i)))
-            return false;
-    }
-    for (int i = 0; i < kClips; ++i) {
-        if (!touch(QString::asprintf("MOVI%04d.AVI", i)))
-            return false;
-    }
-    for (int i = 0; i < kOthers; ++i) {
-        if (!touch(QString::asprintf("notes%03d.txt", i)))
-            return false;
-    }
-    return true;
+    return MakeLibraryFolder(folder, kPictures, kClips, kOthers);
 }
 
 // Wall and calling-thread processor time of one call, ns.
@@ -134,31 +119,10 @@ void Capture(const QImage& frame, const QString& folder)
 // One libjpeg-turbo encode of the frame (24-bit rows) to memory, quality 90, 4:2:0.
 void Encode(const QImage& frame)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(frame.width());
-    cinfo.image_height = JDIMENSION(frame.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = frame.format() == QImage::Format_BGR888 ? JCS_EXT_BGR : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    cinfo.comp_info[0].h_samp_factor = 2;
-    cinfo.comp_info[0].v_samp_factor = 2;
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<uchar*>(frame.constScanLine(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    if (size == 0)
+    const J_COLOR_SPACE space = frame.format() == QImage::Format_BGR888 ? JCS_EXT_BGR : JCS_RGB;
+    if (EncodeJpegYardstick(frame.constBits(), frame.width(), frame.height(),
+                            frame.bytesPerLine(), space) == 0)
         std::fprintf(stderr, "encode failed\n");
-    std::free(buffer);
 }
 
 void PrintRatios(const char* what, const std::vector<double>& ratios)

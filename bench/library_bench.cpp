@@ -1,6 +1,7 @@
 // Load of a library folder of 5,000 files (listing plus the rebuilt tree) against a plain QDir
 // listing of the same folder, measured in the same process. The two are run alternately, the
 // order swapped every repetition, and the figure is the median ratio with its range.
+#include "bench/library_folder.h"
 #include "library/ui/clibrarytree.h"
 #include "resources/lensora_resources.h"
 
@@ -26,23 +27,7 @@ constexpr double kGoal = 3.0;
 
 bool MakeLibrary(const QString& folder)
 {
-    const auto touch = [&](const QString& name) {
-        QFile file(folder + QLatin1Char('/') + name);
-        return file.open(QIODevice::WriteOnly);
-    };
-    for (int i = 0; i < kPictures; ++i) {
-        if (!touch(QString::asprintf("DSCI%04d.JPG", i)))
-            return false;
-    }
-    for (int i = 0; i < kClips; ++i) {
-        if (!touch(QString::asprintf("MOVI%04d.AVI", i)))
-            return false;
-    }
-    for (int i = 0; i < kOthers; ++i) {
-        if (!touch(QString::asprintf("notes%03d.txt", i)))
-            return false;
-    }
-    return true;
+    return MakeLibraryFolder(folder, kPictures, kClips, kOthers);
 }
 
 double Median(std::vector<double> values)

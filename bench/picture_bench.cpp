@@ -3,6 +3,7 @@
 // for the codec and plain fread/fwrite for BMP files, each pair named "<operation>/ours" and
 // "<operation>/yardstick", which scripts/bench turns into ratios. With --operations: the picture
 // operations against OpenCV in interleaved rounds (see RunOperations).
+#include "bench/jpeg_yardstick.h"
 #include "image/file_stream.h"
 #include "image/mem_stream.h"
 #include "image/picture.h"
@@ -138,30 +139,11 @@ void JpegEncodeYardstick(benchmark::State& state)
 {
     const cv::Mat& mat = SourceMat();
     for (auto _ : state) {
-        jpeg_compress_struct cinfo;
-        jpeg_error_mgr jerr;
-        cinfo.err = jpeg_std_error(&jerr);
-        jpeg_create_compress(&cinfo);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&cinfo, &buffer, &size);
-        cinfo.image_width = kWidth;
-        cinfo.image_height = kHeight;
-        cinfo.input_components = 3;
-        cinfo.in_color_space = JCS_EXT_BGR;
-        jpeg_set_defaults(&cinfo);
-        jpeg_set_quality(&cinfo, 90, TRUE);
-        cinfo.comp_info[0].h_samp_factor = 2;
-        cinfo.comp_info[0].v_samp_factor = 2;
-        jpeg_start_compress(&cinfo, TRUE);
-        while (cinfo.next_scanline < cinfo.image_height) {
-            JSAMPROW row = const_cast<uint8_t*>(mat.ptr(int(cinfo.next_scanline)));
-            jpeg_write_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_compress(&cinfo);
-        jpeg_destroy_compress(&cinfo);
-        benchmark::DoNotOptimize(buffer);
-        std::free(buffer);
+        const unsigned long size =
+            EncodeJpegYardstick(mat.ptr(0), kWidth, kHeight, std::ptrdiff_t(mat.step), JCS_EXT_BGR);
+        if (size == 0)
+            state.SkipWithError("libjpeg-turbo encode failed");
+        benchmark::DoNotOptimize(size);
     }
 }
 
