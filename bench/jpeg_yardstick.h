@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -18,8 +19,14 @@ inline unsigned long EncodeJpegYardstick(const uint8_t* rows, int width, int hei
     jpeg_error_mgr jerr;
     cinfo.err = jpeg_std_error(&jerr);
     jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
+    // One buffer for every call, as large as any picture's JPEG can be, so that the yardstick
+    // neither grows its buffer nor maps fresh pages while it encodes.
+    static thread_local std::vector<unsigned char> memory;
+    const size_t capacity = size_t(width) * size_t(height) * 3 + 65536;
+    if (memory.size() < capacity)
+        memory.assign(capacity, 0);
+    unsigned char* buffer = memory.data();
+    unsigned long size = static_cast<unsigned long>(memory.size());
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = JDIMENSION(width);
     cinfo.image_height = JDIMENSION(height);
@@ -36,6 +43,7 @@ inline unsigned long EncodeJpegYardstick(const uint8_t* rows, int width, int hei
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
+    if (buffer != memory.data())
+        std::free(buffer);
     return size;
 }
