@@ -3,6 +3,7 @@
 // pointer), + and - over the picture, zoom that keeps its place, Fit to Window, the crosshair
 // over the picture and what the selected tool waits for in status pane 3. Keys are real key
 // presses through Qt Test; wheel turns are wheel events sent to the view under the pointer.
+#include "tests/app/first_start.h"
 #include "tests/library/library_fixtures.h"
 
 #include "app/app_globals.h"
@@ -139,12 +140,7 @@ private slots:
     void init()
     {
         ++m_run;
-        SetSettingsStorePath(m_store.filePath(QStringLiteral("registry-%1.ini").arg(m_run)));
-        SetLabelFontPath(m_store.filePath(QStringLiteral("Measurefont-%1.ini").arg(m_run)));
-        g_langFile.clear();
-        g_settings = MeasureSettings{};
-        g_calibrationFactor = 0.0;
-        g_zoom = 1.0;
+        ResetToFirstStart(QDir(m_store.path()), m_run);
         m_urls.urls.clear();
         m_dlg = std::make_unique<CMainDlg>();
         QVERIFY(m_dlg->OnInitDialog());

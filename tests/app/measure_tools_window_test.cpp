@@ -4,6 +4,7 @@
 // of the settings; the check before a tool starts (calibration edit 1006, magnification edit
 // 1004, "Please input the zoomIn scale!"), the order in which the tool buttons are released
 // and pressed, and cancelling by the right button and by Escape.
+#include "tests/app/first_start.h"
 #include "tests/library/library_fixtures.h"
 #include "tests/support/permission_checks.h"
 #include "tests/support/when_modal.h"
@@ -295,19 +296,11 @@ private slots:
     void init()
     {
         ++m_run;
-        SetSettingsStorePath(m_store.filePath(QStringLiteral("registry-%1.ini").arg(m_run)));
-        SetLabelFontPath(m_store.filePath(QStringLiteral("Measurefont-%1.ini").arg(m_run)));
-        g_langFile.clear();
-        g_settings = MeasureSettings{};
-        g_calibrationFactor = 0.0;
-        g_zoom = 1.0;
+        ResetToFirstStart(QDir(m_store.path()), m_run);
         m_dlg = std::make_unique<CMainDlg>();
         QVERIFY(m_dlg->OnInitDialog());
         QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
-        QFile::remove(g_calibrationIniPath);
-        QDir library(g_pictureDir);
-        QVERIFY(library.removeRecursively());
-        QVERIFY(QDir().mkpath(g_pictureDir));
+        QVERIFY(ClearLibraryAndCalibration());
         QVERIFY(WriteJpeg(Library(QStringLiteral("DSCI0007.JPG")), 640, 480, QColor(120, 130, 140)));
         OpenFromTree(QStringLiteral("DSCI0007.JPG"));
         // The tools below click within 360 x 320 view pixels at zoom 1, unscrolled.

@@ -2,6 +2,7 @@
 // through the window system, so a window that holds the mouse takes every click, and a modal
 // dialog whose buttons sit below such a hold cannot be answered. A camera picture is opened
 // and measured; what the window asks meanwhile is answered with real clicks.
+#include "tests/app/first_start.h"
 #include "tests/library/library_fixtures.h"
 #include "tests/support/when_modal.h"
 #include "tests/support/x_server.h"
@@ -145,19 +146,11 @@ private slots:
     void init()
     {
         ++m_run;
-        SetSettingsStorePath(m_store.filePath(QStringLiteral("registry-%1.ini").arg(m_run)));
-        SetLabelFontPath(m_store.filePath(QStringLiteral("Measurefont-%1.ini").arg(m_run)));
-        g_langFile.clear();
-        g_settings = MeasureSettings{};
-        g_calibrationFactor = 0.0;
-        g_zoom = 1.0;
+        ResetToFirstStart(QDir(m_store.path()), m_run);
         m_dlg = std::make_unique<CMainDlg>();
         QVERIFY(m_dlg->OnInitDialog());
         QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
-        QFile::remove(g_calibrationIniPath);
-        QDir library(g_pictureDir);
-        QVERIFY(library.removeRecursively());
-        QVERIFY(QDir().mkpath(g_pictureDir));
+        QVERIFY(ClearLibraryAndCalibration());
         QVERIFY(WriteJpeg(Library(QStringLiteral("DSCI0007.JPG")), 640, 480, QColor(120, 130, 140)));
         m_dlg->OpenPicture(Library(QStringLiteral("DSCI0007.JPG")));
         QVERIFY(View() != nullptr && View()->HasPicture());
